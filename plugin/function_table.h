@@ -1,0 +1,19 @@
+// The registration table of the host functions, in registration order.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/fm_interface.h"
+
+struct FunctionRow {
+    int16_t id;
+    const char16_t* name;
+    int16_t minArgs;
+    int16_t maxArgs;
+    FMFunctionCallback callback;
+};
+
+extern const FunctionRow kFunctionTable[12];
+
+// The row of a function id of the table.
+const FunctionRow& FunctionRowFor(int16_t id);

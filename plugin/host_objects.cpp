@@ -1,0 +1,54 @@
+#include "plugin/host_objects.h"
+
+#include "plugin/host_call.h"
+
+namespace {
+
+// A constructor that reports success but hands back nothing gives the caller nothing to work on.
+template <class T>
+T* Required(T* object) {
+    if (object == nullptr) {
+        throw HostFailure(kHostErrorOther);
+    }
+    return object;
+}
+
+}  // namespace
+
+HostText::HostText()
+    : text_(Required(CallHost([](FMHostError* e) { return FM_Text_Constructor1(e); }))) {}
+
+HostText::~HostText() {
+    // A destructor cannot report; the host keeps whatever it could not delete.
+    FMHostError error{1, kHostErrorNone};
+    FM_Text_Delete(text_, &error);
+}
+
+void HostText::Assign(const char* text, int32_t encoding) {
+    CallHost([&](FMHostError* e) { FM_Text_Assign(text_, text, encoding, e); });
+}
+
+void HostText::AssignUnicode(const char16_t* text) {
+    CallHost([&](FMHostError* e) { FM_Text_AssignUnicode(text_, text, e); });
+}
+
+uint32_t HostText::GetSize() const {
+    return CallHost([&](FMHostError* e) { return FM_Text_GetSize(text_, e); });
+}
+
+uint32_t HostText::Find(const HostText& other, uint32_t position) const {
+    return CallHost([&](FMHostError* e) { return FM_Text_Find(text_, other.text_, position, e); });
+}
+
+void HostText::DeleteText(uint32_t position, uint32_t count) {
+    CallHost([&](FMHostError* e) { FM_Text_DeleteText(text_, position, count, e); });
+}
+
+HostQuadChar::HostQuadChar(char c0, char c1, char c2, char c3)
+    : quad_(Required(
+          CallHost([&](FMHostError* e) { return FM_QuadChar_Constructor2(c0, c1, c2, c3, e); }))) {}
+
+HostQuadChar::~HostQuadChar() {
+    FMHostError error{1, kHostErrorNone};
+    FM_QuadChar_Delete(quad_, &error);
+}

@@ -1,0 +1,39 @@
+// Owners of the host objects the module creates: each is deleted when its owner goes out of scope,
+// also while an exception from a failed host operation passes.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/fm_interface.h"
+
+class HostText {
+public:
+    HostText();
+    ~HostText();
+    HostText(const HostText&) = delete;
+    HostText& operator=(const HostText&) = delete;
+
+    FMText* get() const { return text_; }
+
+    void Assign(const char* text, int32_t encoding);
+    void AssignUnicode(const char16_t* text);
+    uint32_t GetSize() const;
+    uint32_t Find(const HostText& other, uint32_t position) const;
+    void DeleteText(uint32_t position, uint32_t count);
+
+private:
+    FMText* text_;
+};
+
+class HostQuadChar {
+public:
+    HostQuadChar(char c0, char c1, char c2, char c3);
+    ~HostQuadChar();
+    HostQuadChar(const HostQuadChar&) = delete;
+    HostQuadChar& operator=(const HostQuadChar&) = delete;
+
+    const FMQuadChar* get() const { return quad_; }
+
+private:
+    FMQuadChar* quad_;
+};

@@ -1,0 +1,21 @@
+// Registration of one host function (and, on newer hosts, its script step) from the texts of the
+// string table.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/fm_interface.h"
+#include "plugin/host_objects.h"
+
+// The plug-in id "VELK", the first four characters of string 1.
+struct PluginId : HostQuadChar {
+    PluginId() : HostQuadChar('V', 'E', 'L', 'K') {}
+};
+
+// Answers the host's answer to the last registration call it made.
+int16_t RegisterPluginFunction(int16_t id, int16_t minArgs, int16_t maxArgs,
+                               FMFunctionCallback callback);
+
+// Fills `text` with string `id` (string 1 for 131); with `nameOnly`, only the text before its
+// first "(".
+void LoadFunctionString(int id, HostText& text, bool nameOnly);
