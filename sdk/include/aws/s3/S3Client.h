@@ -1,0 +1,45 @@
+#pragma once
+
+#include <aws/core/auth/AWSCredentials.h>
+#include <aws/core/client/AWSClient.h>
+#include <aws/core/client/ClientConfiguration.h>
+#include <aws/s3/S3ServiceClientModel.h>
+#include <aws/s3/model/CopyObjectRequest.h>
+#include <aws/s3/model/CreateBucketRequest.h>
+#include <aws/s3/model/DeleteBucketRequest.h>
+#include <aws/s3/model/DeleteObjectRequest.h>
+#include <aws/s3/model/GetObjectRequest.h>
+#include <aws/s3/model/ListObjectsV2Request.h>
+#include <aws/s3/model/PutObjectRequest.h>
+
+namespace Aws {
+namespace S3 {
+
+// One method per S3 operation, each synchronous on the calling thread. No method throws: every
+// failure (service, network, a request refused before sending, lack of memory) is a failed
+// outcome. Connections are shared process-wide, so a client per call costs no new handshake.
+class S3Client {
+public:
+    S3Client(const Aws::Auth::AWSCredentials& credentials,
+             const Aws::Client::ClientConfiguration& configuration,
+             Aws::Client::AWSAuthV4Signer::PayloadSigningPolicy signPayloads =
+                 Aws::Client::AWSAuthV4Signer::PayloadSigningPolicy::Never,
+             bool useVirtualAddressing = true);
+
+    Model::ListBucketsOutcome ListBuckets() const;
+    Model::CreateBucketOutcome CreateBucket(const Model::CreateBucketRequest& request) const;
+    Model::DeleteBucketOutcome DeleteBucket(const Model::DeleteBucketRequest& request) const;
+    Model::ListObjectsV2Outcome ListObjectsV2(const Model::ListObjectsV2Request& request) const;
+    Model::GetObjectOutcome GetObject(const Model::GetObjectRequest& request) const;
+    Model::PutObjectOutcome PutObject(const Model::PutObjectRequest& request) const;
+    Model::CopyObjectOutcome CopyObject(const Model::CopyObjectRequest& request) const;
+    Model::DeleteObjectOutcome DeleteObject(const Model::DeleteObjectRequest& request) const;
+
+private:
+    Aws::Auth::AWSCredentials m_credentials;
+    Aws::Client::ClientConfiguration m_configuration;
+    bool m_useVirtualAddressing;
+};
+
+}  // namespace S3
+}  // namespace Aws
