@@ -1,6 +1,7 @@
 // CArray: the class library's growable array, over std::vector.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 template <class T>
@@ -13,8 +14,8 @@ public:
     int GetSize() const { return static_cast<int>(items_.size()); }
     int GetCount() const { return GetSize(); }
     bool IsEmpty() const { return items_.empty(); }
-    const T& GetAt(int index) const { return items_.at(static_cast<size_t>(index)); }
-    T& operator[](int index) { return items_.at(static_cast<size_t>(index)); }
+    const T& GetAt(int index) const { return items_.at(static_cast<std::size_t>(index)); }
+    T& operator[](int index) { return items_.at(static_cast<std::size_t>(index)); }
     const T& operator[](int index) const { return GetAt(index); }
     void RemoveAll() { items_.clear(); }
 
