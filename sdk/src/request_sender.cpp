@@ -1,0 +1,182 @@
+#include "request_sender.h"
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "body_hash.h"
+#include "endpoint.h"
+#include "http_error.h"
+#include "settings.h"
+#include "signing_clock.h"
+#include "xml.h"
+
+namespace Aws {
+namespace Internal {
+
+namespace {
+
+using Aws::S3::S3Error;
+using Aws::S3::S3Errors;
+
+constexpr std::size_t kErrorBodyLimit = 1024 * 1024;
+
+// A line break in a header value would let outside text add headers or end the request.
+std::optional<std::string> HeaderBreakingLine(const HttpHeaders& headers) {
+    for (const auto& [name, value] : headers) {
+        if ((name + value).find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsHttps(const std::string& url) {
+    return url.compare(0, 8, "https://") == 0;
+}
+
+// The length from the stream's start to its end; the stream is left at its start.
+std::optional<std::int64_t> BodyLength(std::istream& body) {
+    body.clear();
+    body.seekg(0, std::ios_base::end);
+    const std::streamoff end = body.tellg();
+    body.seekg(0, std::ios_base::beg);
+    if (!body || end < 0) return std::nullopt;
+    return static_cast<std::int64_t>(end);
+}
+
+bool RewindBody(std::istream* body) {
+    if (!body) return true;
+    body->clear();
+    body->seekg(0, std::ios_base::beg);
+    return static_cast<bool>(*body);
+}
+
+S3Error UnreadableBody() {
+    return ClientSideError(S3Errors::INVALID_PARAMETER_VALUE, "InvalidRequestBody",
+                           "The request body cannot be read; the request was not sent.");
+}
+
+TransportOptions TransportFor(const Aws::Client::ClientConfiguration& configuration,
+                              const EnvironmentSettings& settings) {
+    TransportOptions options;
+    options.connectTimeoutMs = configuration.connectTimeoutMs;
+    options.requestTimeoutMs = configuration.requestTimeoutMs;
+    options.maxConnections = configuration.maxConnections;
+    options.extraCaFile = configuration.caFile.empty() ? settings.caBundle : configuration.caFile;
+    return options;
+}
+
+// The headers of one attempt, signed at the current signing time.
+HttpHeaders SignedHeaders(const ClientContext& client, const S3Operation& operation,
+                          const RequestTarget& target, const std::string& payloadHash) {
+    const Aws::Auth::AWSCredentials& keys = client.credentials;
+    SigningRequest signing;
+    signing.method = operation.method;
+    signing.encodedPath = target.encodedPath;
+    signing.query = operation.query;
+    signing.payloadHash = payloadHash;
+    signing.headers = operation.headers;
+    const std::string amzDate = SigningTime().ToGmtString("%Y%m%dT%H%M%SZ");
+    signing.headers.emplace_back("host", target.hostHeader);
+    signing.headers.emplace_back("x-amz-content-sha256", payloadHash);
+    signing.headers.emplace_back("x-amz-date", amzDate);
+    if (!keys.GetSessionToken().empty()) {
+        signing.headers.emplace_back("x-amz-security-token", keys.GetSessionToken());
+    }
+    SigningScope scope;
+    scope.amzDate = amzDate;
+    scope.region = client.configuration.region;
+    const Signature signature =
+        SignV4(signing,
+               SigningCredentials{keys.GetAWSAccessKeyId(), keys.GetAWSSecretKey(),
+                                  keys.GetSessionToken()},
+               scope);
+    HttpHeaders headers = std::move(signing.headers);
+    headers.emplace_back("authorization", signature.authorization);
+    return headers;
+}
+
+// The error of an answer, or nullopt when it is a success.
+std::optional<S3Error> AnswerError(const S3Operation& operation, const HttpResponse& response,
+                                   const ResponseBuffer& body) {
+    if (response.curlCode != 0) return ErrorFromNetwork(response.curlCode, response.curlText);
+    const bool success = response.status >= 200 && response.status < 300;
+    if (!success) return ErrorFromHttpResponse(response.status, body.ReadPrefix(kErrorBodyLimit));
+    if (operation.errorMayComeWithSuccess) {
+        const std::string text = body.ReadPrefix(kErrorBodyLimit);
+        if (ParseErrorBody(text)) return ErrorFromHttpResponse(response.status, text);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+S3Error ClientSideError(S3Errors type, const char* exceptionName, const std::string& message) {
+    return S3Error(type, exceptionName, message, false);
+}
+
+SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
+                          ResponseBuffer& body) {
+    const EnvironmentSettings settings = ReadEnvironmentSettings();
+    EndpointRules rules;
+    rules.scheme = client.configuration.scheme == Aws::Http::Scheme::HTTP ? "http" : "https";
+    rules.region = client.configuration.region;
+    rules.endpointOverride = settings.endpointOverride;
+    rules.useVirtualAddressing = client.useVirtualAddressing;
+    const RequestTarget target =
+        BuildRequestTarget(rules, operation.bucket, operation.key, operation.query);
+
+    HttpRequest request;
+    request.method = operation.method;
+    request.url = target.url;
+    request.body = operation.body;
+    if (operation.body) {
+        const std::optional<std::int64_t> length = BodyLength(*operation.body);
+        if (!length) return UnreadableBody();
+        request.bodyLength = *length;
+    }
+    // Over HTTPS the payload is left unsigned; over plain HTTP its hash is signed.
+    std::string payloadHash = "UNSIGNED-PAYLOAD";
+    if (!IsHttps(target.url)) {
+        const std::optional<std::string> hash =
+            operation.body ? Sha256HexOfStream(*operation.body) : Sha256Hex("");
+        if (!hash) return UnreadableBody();
+        payloadHash = *hash;
+    }
+    if (const std::optional<std::string> name = HeaderBreakingLine(operation.headers)) {
+        return ClientSideError(S3Errors::INVALID_PARAMETER_VALUE, "InvalidHeaderValue",
+                               "The request was not sent: the value of its " + *name +
+                                   " header holds a line break or NUL character.");
+    }
+    const TransportOptions transport = TransportFor(client.configuration, settings);
+    const auto& strategy = client.configuration.retryStrategy;
+
+    long retries = 0;
+    bool clockCorrected = false;
+    for (;;) {
+        if (!RewindBody(operation.body)) return UnreadableBody();
+        body.Clear();
+        request.headers = SignedHeaders(client, operation, target, payloadHash);
+        HttpResponse response = Send(request, transport, body);
+        std::optional<S3Error> error = AnswerError(operation, response, body);
+        if (!error) return SendOutcome(std::move(response));
+        // A refused clock is corrected from the service's own time and the request signed once
+        // more; this one repetition is not counted against the retry strategy.
+        if (error->GetErrorType() == S3Errors::REQUEST_TIME_TOO_SKEWED && !clockCorrected &&
+            CorrectSigningClock(response.Header("date"))) {
+            clockCorrected = true;
+            continue;
+        }
+        if (retries + 1 >= settings.maxAttempts || !strategy ||
+            !strategy->ShouldRetry(*error, retries)) {
+            return SendOutcome(std::move(*error));
+        }
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(strategy->CalculateDelayBeforeNextRetry(*error, retries)));
+        ++retries;
+    }
+}
+
+}  // namespace Internal
+}  // namespace Aws

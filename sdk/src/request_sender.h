@@ -1,0 +1,50 @@
+#pragma once
+
+// One S3 request end to end: endpoint, payload hash, signing, the checks before sending, the
+// transfer, the mapping of the answer to an error, and the retries.
+
+#include <aws/core/auth/AWSCredentials.h>
+#include <aws/core/client/ClientConfiguration.h>
+#include <aws/core/utils/Outcome.h>
+#include <aws/s3/S3Errors.h>
+
+#include <istream>
+#include <string>
+
+#include "response_stream.h"
+#include "signing.h"
+#include "transport.h"
+
+namespace Aws {
+namespace Internal {
+
+struct S3Operation {
+    std::string method;
+    std::string bucket;  // empty: the service itself (ListBuckets)
+    std::string key;
+    QueryParameters query;
+    HttpHeaders headers;  // besides the signing headers, names in lower case
+    // Streamed from its start and rewound before every attempt; null for no body.
+    std::istream* body = nullptr;
+    // CopyObject: the service may answer 200 and still report an <Error> in the body.
+    bool errorMayComeWithSuccess = false;
+};
+
+struct ClientContext {
+    const Aws::Auth::AWSCredentials& credentials;
+    const Aws::Client::ClientConfiguration& configuration;
+    bool useVirtualAddressing;
+};
+
+using SendOutcome = Aws::Utils::Outcome<HttpResponse, Aws::S3::S3Error>;
+
+// The answer of the last attempt on success; its body is in body.
+SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
+                          ResponseBuffer& body);
+
+// A failure found before sending (or in reading a successful answer): not retryable.
+Aws::S3::S3Error ClientSideError(Aws::S3::S3Errors type, const char* exceptionName,
+                                 const std::string& message);
+
+}  // namespace Internal
+}  // namespace Aws

@@ -1,0 +1,187 @@
+#include <aws/s3/S3Client.h>
+
+#include <exception>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "request_sender.h"
+#include "response_stream.h"
+#include "xml.h"
+
+namespace Aws {
+namespace S3 {
+
+namespace {
+
+using Internal::ClientSideError;
+using Internal::ResponseBuffer;
+using Internal::S3Operation;
+using Internal::SendS3Request;
+
+constexpr std::size_t kListingBodyLimit = 64 * 1024 * 1024;
+
+// Nothing may leave the client by an exception. The texts of the out-of-memory error fit in
+// a string's own storage, so building it allocates nothing.
+template <typename OutcomeType, typename Operation>
+OutcomeType Guarded(Operation&& operation) {
+    try {
+        return operation();
+    } catch (const std::bad_alloc&) {
+        return OutcomeType(
+            S3Error(S3Errors::INTERNAL_FAILURE, "InternalFailure", "Out of memory.", false));
+    } catch (const std::exception& failure) {
+        return OutcomeType(ClientSideError(S3Errors::INTERNAL_FAILURE, "InternalFailure",
+                                           std::string("S3 client failure: ") + failure.what()));
+    } catch (...) {
+        return OutcomeType(
+            S3Error(S3Errors::INTERNAL_FAILURE, "InternalFailure", "S3 client failure.", false));
+    }
+}
+
+S3Error UnreadableAnswer() {
+    return ClientSideError(S3Errors::INTERNAL_FAILURE, "InternalFailure",
+                           "The service's answer could not be read.");
+}
+
+S3Operation Operation(const char* method, const Aws::String& bucket, const Aws::String& key) {
+    S3Operation operation;
+    operation.method = method;
+    operation.bucket = bucket;
+    operation.key = key;
+    return operation;
+}
+
+}  // namespace
+
+S3Client::S3Client(const Aws::Auth::AWSCredentials& credentials,
+                   const Aws::Client::ClientConfiguration& configuration,
+                   Aws::Client::AWSAuthV4Signer::PayloadSigningPolicy, bool useVirtualAddressing)
+    : m_credentials(credentials),
+      m_configuration(configuration),
+      m_useVirtualAddressing(useVirtualAddressing) {}
+
+Model::ListBucketsOutcome S3Client::ListBuckets() const {
+    return Guarded<Model::ListBucketsOutcome>([&]() -> Model::ListBucketsOutcome {
+        ResponseBuffer body;
+        auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
+                                  Operation("GET", "", ""), body);
+        if (!sent.IsSuccess()) return sent.GetError();
+        Model::ListBucketsResult result;
+        if (!Internal::ParseListBuckets(body.ReadPrefix(kListingBodyLimit), result)) {
+            return UnreadableAnswer();
+        }
+        return result;
+    });
+}
+
+Model::CreateBucketOutcome S3Client::CreateBucket(const Model::CreateBucketRequest& request) const {
+    return Guarded<Model::CreateBucketOutcome>([&]() -> Model::CreateBucketOutcome {
+        S3Operation operation = Operation("PUT", request.GetBucket(), "");
+        std::istringstream configuration;
+        if (request.CreateBucketConfigurationHasBeenSet()) {
+            const auto& location = request.GetCreateBucketConfiguration().GetLocationConstraint();
+            configuration.str(Internal::BuildCreateBucketConfigurationXml(
+                Model::BucketLocationConstraintMapper::GetNameForBucketLocationConstraint(
+                    location)));
+            operation.body = &configuration;
+        }
+        ResponseBuffer body;
+        auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
+                                  operation, body);
+        if (!sent.IsSuccess()) return sent.GetError();
+        return Model::CreateBucketResult();
+    });
+}
+
+Model::DeleteBucketOutcome S3Client::DeleteBucket(const Model::DeleteBucketRequest& request) const {
+    return Guarded<Model::DeleteBucketOutcome>([&]() -> Model::DeleteBucketOutcome {
+        ResponseBuffer body;
+        auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
+                                  Operation("DELETE", request.GetBucket(), ""), body);
+        if (!sent.IsSuccess()) return sent.GetError();
+        return Aws::NoResult();
+    });
+}
+
+Model::ListObjectsV2Outcome S3Client::ListObjectsV2(
+    const Model::ListObjectsV2Request& request) const {
+    return Guarded<Model::ListObjectsV2Outcome>([&]() -> Model::ListObjectsV2Outcome {
+        S3Operation operation = Operation("GET", request.GetBucket(), "");
+        operation.query.emplace_back("list-type", "2");
+        if (request.PrefixHasBeenSet()) operation.query.emplace_back("prefix", request.GetPrefix());
+        if (request.DelimiterHasBeenSet()) {
+            operation.query.emplace_back("delimiter", request.GetDelimiter());
+        }
+        if (request.MaxKeysHasBeenSet()) {
+            operation.query.emplace_back("max-keys", std::to_string(request.GetMaxKeys()));
+        }
+        if (request.ContinuationTokenHasBeenSet()) {
+            operation.query.emplace_back("continuation-token", request.GetContinuationToken());
+        }
+        ResponseBuffer body;
+        auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
+                                  operation, body);
+        if (!sent.IsSuccess()) return sent.GetError();
+        Model::ListObjectsV2Result result;
+        if (!Internal::ParseListObjectsV2(body.ReadPrefix(kListingBodyLimit), result)) {
+            return UnreadableAnswer();
+        }
+        return result;
+    });
+}
+
+Model::GetObjectOutcome S3Client::GetObject(const Model::GetObjectRequest& request) const {
+    return Guarded<Model::GetObjectOutcome>([&]() -> Model::GetObjectOutcome {
+        auto body = std::make_unique<ResponseBuffer>();
+        auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
+                                  Operation("GET", request.GetBucket(), request.GetKey()), *body);
+        if (!sent.IsSuccess()) return sent.GetError();
+        body->pubseekpos(0, std::ios_base::in);
+        Model::GetObjectResult result;
+        result.ReplaceBody(std::move(body));
+        return Model::GetObjectOutcome(std::move(result));
+    });
+}
+
+Model::PutObjectOutcome S3Client::PutObject(const Model::PutObjectRequest& request) const {
+    return Guarded<Model::PutObjectOutcome>([&]() -> Model::PutObjectOutcome {
+        S3Operation operation = Operation("PUT", request.GetBucket(), request.GetKey());
+        operation.headers.emplace_back("content-type", request.GetContentType());
+        operation.body = request.GetBody().get();
+        ResponseBuffer body;
+        auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
+                                  operation, body);
+        if (!sent.IsSuccess()) return sent.GetError();
+        Model::PutObjectResult result;
+        result.SetETag(sent.GetResult().Header("etag"));
+        return result;
+    });
+}
+
+Model::CopyObjectOutcome S3Client::CopyObject(const Model::CopyObjectRequest& request) const {
+    return Guarded<Model::CopyObjectOutcome>([&]() -> Model::CopyObjectOutcome {
+        S3Operation operation = Operation("PUT", request.GetBucket(), request.GetKey());
+        operation.headers.emplace_back("x-amz-copy-source", request.GetCopySource());
+        operation.errorMayComeWithSuccess = true;
+        ResponseBuffer body;
+        auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
+                                  operation, body);
+        if (!sent.IsSuccess()) return sent.GetError();
+        return Model::CopyObjectResult();
+    });
+}
+
+Model::DeleteObjectOutcome S3Client::DeleteObject(const Model::DeleteObjectRequest& request) const {
+    return Guarded<Model::DeleteObjectOutcome>([&]() -> Model::DeleteObjectOutcome {
+        ResponseBuffer body;
+        auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
+                                  Operation("DELETE", request.GetBucket(), request.GetKey()), body);
+        if (!sent.IsSuccess()) return sent.GetError();
+        return Model::DeleteObjectResult();
+    });
+}
+
+}  // namespace S3
+}  // namespace Aws

@@ -1,0 +1,55 @@
+#pragma once
+
+// One HTTP exchange over libcurl. Connections, DNS answers and TLS sessions live in one
+// process-wide share, so a new client reuses the connection an earlier one left open.
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "response_stream.h"
+
+namespace Aws {
+namespace Internal {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// Starts curl (and with it OpenSSL) and the share, once per process; later calls return at
+// once. Throws std::runtime_error when curl cannot start; a later call tries again.
+void StartTransport();
+
+struct TransportOptions {
+    long connectTimeoutMs = 1000;
+    long requestTimeoutMs = 3000;  // stall limit, see ClientConfiguration
+    unsigned maxConnections = 25;
+    std::string extraCaFile;  // trusted besides the system's CAs; empty for none
+};
+
+struct HttpRequest {
+    std::string method;  // GET, PUT, DELETE
+    std::string url;
+    HttpHeaders headers;
+    // PUT only: read from its start, bodyLength bytes; null sends an empty body.
+    std::istream* body = nullptr;
+    std::int64_t bodyLength = 0;
+};
+
+struct HttpResponse {
+    int curlCode = 0;  // 0 when an answer arrived complete
+    std::string curlText;
+    int status = 0;
+    HttpHeaders headers;  // names in lower case, values trimmed
+
+    // The value of a header, "" when absent.
+    std::string Header(const std::string& lowerCaseName) const;
+};
+
+// Sends the request and appends the answer's body to body. A body shorter than its
+// Content-Length is reported as curl's CURLE_PARTIAL_FILE, never as an answer.
+HttpResponse Send(const HttpRequest& request, const TransportOptions& options,
+                  ResponseBuffer& body);
+
+}  // namespace Internal
+}  // namespace Aws
