@@ -40,5 +40,6 @@ int16_t RunCloudCallback(int16_t functionId, const FMDataVect* params, FMData* r
             }
         }
         SetTextResult(result, text, answer);
+        text.Delete();
     });
 }

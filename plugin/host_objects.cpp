@@ -19,9 +19,18 @@ HostText::HostText()
     : text_(Required(CallHost([](FMHostError* e) { return FM_Text_Constructor1(e); }))) {}
 
 HostText::~HostText() {
+    if (text_ == nullptr) {
+        return;
+    }
     // A destructor cannot report; the host keeps whatever it could not delete.
     FMHostError error{1, kHostErrorNone};
     FM_Text_Delete(text_, &error);
+}
+
+void HostText::Delete() {
+    FMText* text = text_;
+    text_ = nullptr;
+    CallHost([&](FMHostError* e) { FM_Text_Delete(text, e); });
 }
 
 void HostText::Assign(const char* text, int32_t encoding) {

@@ -15,6 +15,10 @@ public:
 
     FMText* get() const { return text_; }
 
+    // Deletes the text now, so that a failure of the host reaches the caller; otherwise the
+    // destructor deletes it.
+    void Delete();
+
     void Assign(const char* text, int32_t encoding);
     void AssignUnicode(const char16_t* text);
     uint32_t GetSize() const;

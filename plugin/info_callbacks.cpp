@@ -82,6 +82,7 @@ int16_t Do_VELK_Version(int16_t, const FMExprEnv*, const FMDataVect* params, FMD
             TraceReturn(u"Do_VELK_Version", answer);
         }
         SetTextResult(result, text, answer);
+        text.Delete();
     });
 }
 
@@ -104,5 +105,6 @@ int16_t Do_VELK_GetLastError(int16_t, const FMExprEnv*, const FMDataVect* params
             TraceReturn(u"Do_VELK_GetLastError", answer);
         }
         SetTextResult(result, text, answer);
+        text.Delete();
     });
 }
