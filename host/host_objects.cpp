@@ -1,0 +1,69 @@
+#include "host/host_objects.h"
+
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "host/host_call.h"
+#include "host/host_control.h"
+
+namespace fmhost::detail {
+namespace {
+
+std::unordered_map<const void*, ObjectKind>& LiveObjects() {
+    static std::unordered_map<const void*, ObjectKind> objects;
+    return objects;
+}
+
+}  // namespace
+
+std::vector<std::string>& UsageErrors() {
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+void AddLive(const void* object, ObjectKind kind) {
+    LiveObjects()[object] = kind;
+}
+
+void RemoveLive(const void* object) {
+    LiveObjects().erase(object);
+}
+
+bool IsLive(const void* object, ObjectKind kind) {
+    const auto found = LiveObjects().find(object);
+    return found != LiveObjects().end() && found->second == kind;
+}
+
+size_t CountLive(ObjectKind kind) {
+    size_t count = 0;
+    for (const auto& entry : LiveObjects()) count += entry.second == kind ? 1 : 0;
+    return count;
+}
+
+const FMLocale* DefaultLocale() {
+    static const FMLocale locale{"en_US"};
+    return &locale;
+}
+
+void Misuse(const char* operation, const char* what) {
+    UsageErrors().push_back(std::string(operation) + ": " + what);
+    throw HostRefusal();
+}
+
+}  // namespace fmhost::detail
+
+namespace fmhost {
+
+LiveObjects LiveObjectCounts() {
+    return {detail::CountLive(detail::ObjectKind::ModuleText),
+            detail::CountLive(detail::ObjectKind::QuadChar)};
+}
+
+std::vector<std::string> TakeUsageErrors() {
+    std::vector<std::string> taken;
+    taken.swap(detail::UsageErrors());
+    return taken;
+}
+
+}  // namespace fmhost

@@ -1,0 +1,12 @@
+// Lets the loader drop the rows of a module it unloads, so no table points into freed code.
+#pragma once
+
+#include <functional>
+
+#include "plugin/fm_interface.h"
+
+namespace fmhost::detail {
+
+void ForgetRegistrationsOf(const std::function<bool(FMFunctionCallback)>& belongsToModule);
+
+}  // namespace fmhost::detail

@@ -1,0 +1,128 @@
+// The loader with the small test module: dlopen, the messages and the callback path.
+#include "host/plugin_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using fmhost::LoadedPlugin;
+using fmhost::ParameterVector;
+
+class Loader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fmhost::ClearRegistrations();
+        fmhost::ResetFaults();
+        fmhost::TakeUsageErrors();
+        plugin_.Load(FMHOST_TEST_MODULE);
+    }
+    void TearDown() override {
+        EXPECT_EQ(fmhost::LiveObjectCounts(), fmhost::LiveObjects{}) << "the module leaked";
+        EXPECT_TRUE(fmhost::TakeUsageErrors().empty());
+    }
+    LoadedPlugin plugin_;
+};
+
+TEST(LoaderWithoutModule, NamesThePathItCannotLoad) {
+    LoadedPlugin plugin;
+    try {
+        plugin.Load("/nonexistent/Velkora.fmx");
+        FAIL();
+    } catch (const fmhost::ModuleError& error) {
+        EXPECT_NE(std::string(error.what()).find("/nonexistent/Velkora.fmx"), std::string::npos);
+    }
+    EXPECT_FALSE(plugin.IsLoaded());
+    EXPECT_THROW(plugin.Init(57), fmhost::ModuleError);
+}
+
+TEST_F(Loader, InitRegistersAndShutdownUnregisters) {
+    EXPECT_EQ(plugin_.Init(57), 60);
+    const auto functions = fmhost::RegisteredFunctions();
+    ASSERT_EQ(functions.size(), 1u);
+    EXPECT_EQ(functions[0].pluginId, "TEST");
+    EXPECT_EQ(functions[0].name, u"TEST_Echo");
+    EXPECT_EQ(fmhost::RegisteredScriptSteps().size(), 1u);
+    plugin_.Shutdown(57);
+    EXPECT_TRUE(fmhost::RegisteredFunctions().empty());
+    EXPECT_TRUE(fmhost::RegisteredScriptSteps().empty());
+
+    EXPECT_EQ(plugin_.Init(56), 60);
+    EXPECT_TRUE(fmhost::RegisteredScriptSteps().empty());
+    plugin_.Shutdown(56);
+}
+
+TEST_F(Loader, InitAnswerIsSignExtended) {
+    EXPECT_EQ(plugin_.Init(49), -1);
+}
+
+TEST_F(Loader, CallsReachTheCallbackWithTheParameters) {
+    plugin_.Init(57);
+    ParameterVector parameters;
+    parameters.AddText(u"a").AddNumber("2.5");
+    fmhost::CallResult result = plugin_.Call("test_echo", parameters);
+    EXPECT_TRUE(result.answerSet);
+    EXPECT_EQ(result.returnCode, 0);
+    EXPECT_EQ(result.answer, u"n=2|a#0|2.5#2");
+
+    EXPECT_EQ(plugin_.Call(int16_t{1}, ParameterVector()).answer, u"n=0");
+    EXPECT_EQ(plugin_.CallScriptStep(1, ParameterVector()).answer, u"n=0");
+    EXPECT_THROW(plugin_.Call("TEST_Other", parameters), fmhost::NotRegistered);
+    EXPECT_THROW(plugin_.Call(int16_t{2}, parameters), fmhost::NotRegistered);
+    plugin_.Shutdown(57);
+    EXPECT_THROW(plugin_.Call("TEST_Echo", parameters), fmhost::NotRegistered);
+}
+
+TEST_F(Loader, CallbackReturnCodeAndMissingResultArePassedOn) {
+    plugin_.Init(57);
+    ParameterVector parameters;
+    parameters.AddText("fail");
+    const fmhost::CallResult result = plugin_.Call("TEST_Echo", parameters);
+    EXPECT_EQ(result.returnCode, 7);
+    EXPECT_FALSE(result.answerSet);
+    EXPECT_EQ(result.answer, u"");
+    plugin_.Shutdown(57);
+}
+
+TEST_F(Loader, ExceptionLeavingTheModuleIsReported) {
+    plugin_.Init(57);
+    ParameterVector parameters;
+    parameters.AddText("throw");
+    EXPECT_THROW(plugin_.Call("TEST_Echo", parameters), fmhost::ModuleError);
+    plugin_.Shutdown(57);
+}
+
+TEST_F(Loader, GetStringFillsTheBufferWithinItsCapacity) {
+    EXPECT_EQ(plugin_.GetString(5), u"string 5");
+    EXPECT_EQ(plugin_.GetString(131, 4), u"str");
+    const std::vector<char16_t> untouched = plugin_.GetStringBuffer(5, 0);
+    EXPECT_TRUE(untouched.empty());
+    const std::vector<char16_t> buffer = plugin_.GetStringBuffer(5, 12);
+    EXPECT_EQ(std::u16string(buffer.begin(), buffer.begin() + 9), std::u16string(u"string 5\0", 9));
+    EXPECT_TRUE(
+        std::all_of(buffer.begin() + 9, buffer.end(), [](char16_t u) { return u == 0xFFFF; }));
+    // The test module ignores the capacity for id 255.
+    EXPECT_THROW(plugin_.GetString(255, 4), fmhost::ModuleError);
+}
+
+TEST_F(Loader, UnloadingForgetsTheModulesRegistrations) {
+    {
+        LoadedPlugin second(FMHOST_TEST_MODULE);
+        second.Init(57);
+        EXPECT_EQ(fmhost::RegisteredFunctions().size(), 1u);
+    }
+    EXPECT_TRUE(fmhost::RegisteredFunctions().empty());
+    EXPECT_TRUE(fmhost::RegisteredScriptSteps().empty());
+}
+
+TEST_F(Loader, HostFaultsReachTheModule) {
+    fmhost::FailNthCall("FM_ExprEnv_RegisterExternalFunctionEx", 1);
+    plugin_.Init(57);
+    EXPECT_TRUE(fmhost::RegisteredFunctions().empty());
+    EXPECT_EQ(fmhost::CallCount("FM_ExprEnv_RegisterExternalFunctionEx"), 1);
+    plugin_.Shutdown(57);
+}
+
+}  // namespace
