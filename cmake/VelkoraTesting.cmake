@@ -23,8 +23,16 @@ function(velkora_add_test name)
         list(APPEND env VELKORA_S3_ENV=${VELKORA_S3_DIR}/env)
         list(APPEND props FIXTURES_REQUIRED s3_server)
     endif()
-    if(env)
-        list(APPEND props ENVIRONMENT "${env}")
-    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    if(env)
+        # gtest_discover_tests would keep only the first element of a list-valued property, so the
+        # environment is set on the discovered tests (listed in ${name}_TESTS) by a file that
+        # ctest reads after the discovery's own.
+        set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+        file(WRITE ${env_file}
+            "foreach(test IN LISTS ${name}_TESTS)\n"
+            "    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT [==[${env}]==])\n"
+            "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
+    endif()
 endfunction()
