@@ -1,4 +1,5 @@
 // fmhost: loads a module, sends it the host's messages and makes calculation calls through it.
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>

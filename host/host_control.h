@@ -1,5 +1,6 @@
 // The test host's side of the plug-in interface: what a host builds for a call (parameters, the
 // result Data), what the module registered, the fault switch and the counters of live objects.
+// Like the host's calculation engine, the test host drives a module from one thread at a time.
 #pragma once
 
 #include <cstdint>
