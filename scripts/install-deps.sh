@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and the demo need on a fresh Debian 12
+# machine; checks with dpkg first, so it installs nothing when all are there. Needs root when
+# something is missing.
+#
+#   scripts/install-deps.sh
+set -Eeuo pipefail
+
+readonly SCRIPTS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$SCRIPTS/lib/packages.sh"
+
+readonly PACKAGES=(
+    cmake g++ libgtest-dev libgmock-dev libbenchmark-dev
+    libcurl4-openssl-dev libssl-dev libpugixml-dev
+    python3-boto3 python3-botocore awscli ca-certificates openssl
+    ceph-mon ceph-osd radosgw ceph-common
+    clang libclang-rt-14-dev
+)
+
+ensure_packages "${PACKAGES[@]}"
