@@ -1,0 +1,59 @@
+#include <aws/s3/model/CreateBucketConfiguration.h>
+#include <aws/s3/model/CreateBucketRequest.h>
+#include <aws/s3/model/DeleteBucketRequest.h>
+
+#include "cloud/operation_frame.h"
+#include "cloud/region_table.h"
+#include "cloud/results.h"
+#include "cloud/vk_funcs.h"
+
+namespace {
+
+constexpr const char16_t* kFolderNameEmpty = u"Folder name cannot be empty.";
+
+}  // namespace
+
+// The listing goes out under the default region, whatever the session region; a failed
+// listing answers the empty text and records the service's message.
+CString VKFuncs::ListAllFolders() {
+    if (!BeginOperation({})) {
+        return CString(kResultError);
+    }
+    const auto client = NewClient(ClientRegion::kDefault);
+    const auto outcome = client->ListBuckets();
+    if (!Succeeded(outcome)) {
+        return CString();
+    }
+    Aws::String list;
+    for (const auto& bucket : outcome.GetResult().GetBuckets()) {
+        list += bucket.GetName();
+        list += '\n';
+    }
+    return FromSdkText(list);
+}
+
+bool VKFuncs::CreateFolder(const CString* name) {
+    const auto client = OpenOperation({{name, kFolderNameEmpty}});
+    if (!client) {
+        return false;
+    }
+    Aws::S3::Model::CreateBucketRequest request;
+    request.SetBucket(ToSdkText(*name));
+    const auto constraint = RegionToLocationConstraint(m_pRegion ? *m_pRegion : CString());
+    if (NeedsLocationConstraint(constraint)) {
+        Aws::S3::Model::CreateBucketConfiguration configuration;
+        configuration.SetLocationConstraint(constraint);
+        request.SetCreateBucketConfiguration(configuration);
+    }
+    return Succeeded(client->CreateBucket(request));
+}
+
+bool VKFuncs::DeleteFolder(const CString* name) {
+    const auto client = OpenOperation({{name, kFolderNameEmpty}});
+    if (!client) {
+        return false;
+    }
+    Aws::S3::Model::DeleteBucketRequest request;
+    request.SetBucket(ToSdkText(*name));
+    return Succeeded(client->DeleteBucket(request));
+}

@@ -1,0 +1,113 @@
+#include "cloud/local_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+
+#include "cloud/sdk_text.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr size_t kCopyChunk = 64 * 1024;
+
+bool HasSeparator(const CString& path) {
+    return path.Find(kPathSeparator) >= 0;
+}
+
+CString FolderOf(const CString& path) {
+    return path.Left(path.ReverseFind(kPathSeparator));
+}
+
+// Owns an open C stream; a stream still open at destruction is closed without a verdict.
+class OutputFile {
+public:
+    explicit OutputFile(const CString& path)
+        : m_stream(std::fopen(ToSdkText(path).c_str(), "wb")) {}
+    ~OutputFile() {
+        if (m_stream != nullptr) {
+            std::fclose(m_stream);
+        }
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool IsOpen() const { return m_stream != nullptr; }
+    bool Write(const char* data, size_t size) {
+        return std::fwrite(data, 1, size, m_stream) == size;
+    }
+    // A full disk often shows only when the buffer is flushed, so the close has its own verdict.
+    bool Close() {
+        FILE* stream = m_stream;
+        m_stream = nullptr;
+        return std::fclose(stream) == 0;
+    }
+
+private:
+    FILE* m_stream;
+};
+
+}  // namespace
+
+bool CanSaveTo(const CString& path) {
+    if (!HasSeparator(path)) {
+        return false;
+    }
+    const CString folder = FolderOf(path);
+    return _waccess(folder, 0) == 0 && _waccess(folder, 2) == 0;
+}
+
+bool CanUploadFrom(const CString& path) {
+    return HasSeparator(path) && _waccess(path, 0) == 0;
+}
+
+bool SaveToFile(Aws::IStream& body, const CString& path) {
+    OutputFile file(path);
+    if (!file.IsOpen()) {
+        return false;
+    }
+    char chunk[kCopyChunk];
+    while (body.read(chunk, sizeof chunk), body.gcount() > 0) {
+        if (!file.Write(chunk, static_cast<size_t>(body.gcount()))) {
+            return false;
+        }
+    }
+    if (body.bad()) {
+        return false;
+    }
+    return file.Close();
+}
+
+std::shared_ptr<Aws::IOStream> OpenUploadBody(const CString& path) {
+    // A folder opens for reading here, unlike on Windows, but has no content to send.
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return nullptr;
+    }
+    auto body = std::make_shared<std::fstream>(ToSdkText(path), std::ios::in | std::ios::binary);
+    if (!body->is_open()) {
+        return nullptr;
+    }
+    return body;
+}
+
+const char16_t* RemoveUploadedFile(const CString& path) {
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        SetFileAttributesW(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+    }
+    if (std::remove(ToSdkText(path).c_str()) == 0) {
+        return nullptr;
+    }
+    switch (errno) {
+        case ENOENT:
+            return u"File successfully uploaded, but the local file failed to delete: File not "
+                   u"found";
+        case EACCES:
+        case EPERM:
+            return u"File successfully uploaded, but the local file failed to delete: Access "
+                   u"denied";
+        default:
+            return u"File successfully uploaded, but the local file failed to delete.";
+    }
+}

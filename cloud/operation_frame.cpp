@@ -1,0 +1,44 @@
+#include "cloud/operation_frame.h"
+
+#include <aws/core/client/AWSClient.h>
+
+#include "cloud/vk_funcs.h"
+
+Aws::Client::ClientConfiguration SessionConfiguration(const CString* region) {
+    Aws::Client::ClientConfiguration configuration;
+    if (region != nullptr && !region->IsEmpty()) {
+        configuration.region = ToSdkText(*region);
+    }
+    return configuration;
+}
+
+bool VKFuncs::BeginOperation(std::initializer_list<RequiredText> arguments) const {
+    ClearPluginError(g_pPluginError.get());
+    if (m_authenticated != 1) {
+        SetPluginError(kErrorCloudService, u"Invalid service module specified");
+        return false;
+    }
+    for (const RequiredText& argument : arguments) {
+        if (argument.text == nullptr || argument.text->IsEmpty()) {
+            SetPluginError(kErrorInvalidParameterValue, argument.detail);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<Aws::S3::S3Client> VKFuncs::NewClient(ClientRegion region) const {
+    const Aws::Client::ClientConfiguration configuration =
+        SessionConfiguration(region == ClientRegion::kSession ? m_pRegion.get() : nullptr);
+    return std::make_unique<Aws::S3::S3Client>(
+        m_credentials, configuration, Aws::Client::AWSAuthV4Signer::PayloadSigningPolicy::Never,
+        true);
+}
+
+std::unique_ptr<Aws::S3::S3Client> VKFuncs::OpenOperation(
+    std::initializer_list<RequiredText> arguments) const {
+    if (!BeginOperation(arguments)) {
+        return nullptr;
+    }
+    return NewClient(ClientRegion::kSession);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// The answer texts of the cloud operations: an action's success and every failure.
+
+inline constexpr const char16_t* kResultSuccess = u"0";
+inline constexpr const char16_t* kResultError = u"!!ERROR!!";

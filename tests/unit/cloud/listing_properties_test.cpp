@@ -1,0 +1,198 @@
+#include "cloud/listing_properties.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+using Aws::S3::Model::Object;
+using Aws::S3::Model::ObjectStorageClass;
+using Aws::S3::Model::Owner;
+
+Object MakeObject(const std::string& key) {
+    return Object()
+        .WithKey(key)
+        .WithETag("\"9e107d9d372bb6826bd81d3542a419d6\"")
+        .WithSize(7)
+        .WithStorageClass(ObjectStorageClass::STANDARD)
+        .WithLastModified(
+            Aws::Utils::DateTime("2024-05-06T12:00:00.000Z", Aws::Utils::DateFormat::ISO_8601));
+}
+
+// A cached listing built without a server.
+class CachedListing {
+public:
+    explicit CachedListing(std::vector<Object> objects, bool truncated = false,
+                           std::string token = "")
+        : m_contents(std::move(objects)), m_isTruncated(truncated), m_token(std::move(token)) {}
+
+    PropertyAnswer Ask(const char16_t* name, int32_t index = 0) const {
+        return AnswerListingProperty(CString(name), index,
+                                     ListingView{m_contents, m_isTruncated, m_token});
+    }
+    std::u16string Text(const char16_t* name, int32_t index = 0) const {
+        const PropertyAnswer answer = Ask(name, index);
+        EXPECT_FALSE(answer.failed) << std::u16string(answer.text.GetString()).size();
+        return answer.text.GetString();
+    }
+    std::u16string Failure(const char16_t* name, int32_t index = 0) const {
+        const PropertyAnswer answer = Ask(name, index);
+        EXPECT_TRUE(answer.failed);
+        return answer.text.GetString();
+    }
+
+private:
+    Aws::Vector<Object> m_contents;
+    bool m_isTruncated;
+    Aws::String m_token;
+};
+
+TEST(ListingProperties, EmptyCacheAnswersListingNamesAndRefusesObjectNames) {
+    const CachedListing empty({});
+    EXPECT_EQ(empty.Text(u"keys"), u"");
+    EXPECT_EQ(empty.Text(u"count"), u"0");
+    EXPECT_EQ(empty.Text(u"istruncated"), u"false");
+    EXPECT_EQ(empty.Text(u"continuationtoken"), u"");
+    EXPECT_EQ(empty.Failure(u"key"), u"No folder contents to access.");
+    EXPECT_EQ(empty.Failure(u"nosuchproperty"), u"No folder contents to access.");
+}
+
+TEST(ListingProperties, ListingNamesIgnoreTheIndexAndCase) {
+    const CachedListing listing({MakeObject("a"), MakeObject("b/c"), MakeObject("d")}, true,
+                                "token/+=");
+    for (const int32_t index : {0, 2, 3, -1, 1000000}) {
+        EXPECT_EQ(listing.Text(u"keys", index), u"a\nb/c\nd\n");
+        EXPECT_EQ(listing.Text(u"KEYS", index), u"a\nb/c\nd\n");
+        EXPECT_EQ(listing.Text(u"Count", index), u"3");
+        EXPECT_EQ(listing.Text(u"IsTruncated", index), u"true");
+        EXPECT_EQ(listing.Text(u"continuationtoken", index), u"token/+=");
+    }
+}
+
+TEST(ListingProperties, TokenIsEmptyWhenNotTruncated) {
+    const CachedListing listing({MakeObject("a")}, false, "stale");
+    EXPECT_EQ(listing.Text(u"istruncated"), u"false");
+    EXPECT_EQ(listing.Text(u"continuationtoken"), u"");
+}
+
+TEST(ListingProperties, IndexMustBeWithinTheCache) {
+    const CachedListing listing({MakeObject("first"), MakeObject("second"), MakeObject("third")});
+    EXPECT_EQ(listing.Text(u"key", 2), u"third");
+    EXPECT_EQ(listing.Failure(u"key", 3), u"Index out of bounds.");
+    EXPECT_EQ(listing.Failure(u"key", -1), u"Index out of bounds.");
+    EXPECT_EQ(listing.Failure(u"key", INT32_MIN), u"Index out of bounds.");
+    EXPECT_EQ(listing.Failure(u"nosuchproperty", 3), u"Index out of bounds.");
+}
+
+TEST(ListingProperties, UnknownNamesAndLinkAnswerEmptyWithoutFailure) {
+    const CachedListing listing({MakeObject("a")});
+    for (const char16_t* name : {u"link", u"LINK", u"nosuchproperty", u"keys ", u" key"}) {
+        const PropertyAnswer answer = listing.Ask(name);
+        EXPECT_FALSE(answer.failed);
+        EXPECT_TRUE(answer.text.IsEmpty());
+    }
+}
+
+TEST(ListingProperties, ObjectFields) {
+    Object object = MakeObject("photos/2019/img.jpg");
+    object.SetOwner(Owner().WithDisplayName("Test User").WithID("testid"));
+    const CachedListing listing({object, MakeObject("no-owner")});
+    EXPECT_EQ(listing.Text(u"key"), u"photos/2019/img.jpg");
+    EXPECT_EQ(listing.Text(u"ETag"), u"\"9e107d9d372bb6826bd81d3542a419d6\"");
+    EXPECT_EQ(listing.Text(u"size"), u"7");
+    EXPECT_EQ(listing.Text(u"ownername"), u"Test User");
+    EXPECT_EQ(listing.Text(u"ownerid"), u"testid");
+    EXPECT_EQ(listing.Text(u"ownername", 1), u"");
+    EXPECT_EQ(listing.Text(u"ownerid", 1), u"");
+    EXPECT_EQ(listing.Text(u"link"), u"");
+}
+
+TEST(ListingProperties, SizeKeepsAllSixtyFourBits) {
+    const CachedListing listing({MakeObject("big").WithSize(5368709121LL),
+                                 MakeObject("empty").WithSize(0),
+                                 MakeObject("max").WithSize(INT64_MAX)});
+    EXPECT_EQ(listing.Text(u"size", 0), u"5368709121");
+    EXPECT_EQ(listing.Text(u"size", 1), u"0");
+    EXPECT_EQ(listing.Text(u"size", 2), u"9223372036854775807");
+}
+
+struct NameRow {
+    const char* key;
+    std::u16string name;
+    std::u16string isFolder;
+};
+
+class KeyShapeTest : public ::testing::TestWithParam<NameRow> {};
+
+TEST_P(KeyShapeTest, NameAndFolderFlag) {
+    const CachedListing listing({MakeObject(GetParam().key)});
+    EXPECT_EQ(listing.Text(u"name"), GetParam().name);
+    EXPECT_EQ(listing.Text(u"displayname"), GetParam().name);
+    EXPECT_EQ(listing.Text(u"isfolder"), GetParam().isFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyShapeTest,
+    ::testing::Values(NameRow{"photos/2019/img.jpg", u"img.jpg", u"false"},
+                      NameRow{"photos/2019/", u"", u"true"}, NameRow{"readme", u"readme", u"true"},
+                      NameRow{"archive.2019/", u"", u"false"},
+                      NameRow{"a/caf\xc3\xa9 +%.txt", u"caf\u00e9 +%.txt", u"false"}));
+
+TEST(ListingProperties, StorageClassNames) {
+    const struct {
+        ObjectStorageClass storageClass;
+        std::u16string text;
+    } rows[] = {
+        {ObjectStorageClass::NOT_SET, u"NOT SET"},
+        {ObjectStorageClass::STANDARD, u"STANDARD"},
+        {ObjectStorageClass::REDUCED_REDUNDANCY, u"REDUCED_REDUNDANCY"},
+        {ObjectStorageClass::GLACIER, u"GLACIER"},
+        {ObjectStorageClass::STANDARD_IA, u"STANDARD_IA"},
+        {ObjectStorageClass::ONEZONE_IA, u"ONEZONE_IA"},
+        {ObjectStorageClass::DEEP_ARCHIVE, u"NOT SET"},
+        {static_cast<ObjectStorageClass>(99), u"NOT SET"},
+    };
+    for (const auto& row : rows) {
+        const CachedListing listing({MakeObject("k").WithStorageClass(row.storageClass)});
+        EXPECT_EQ(listing.Text(u"storageclass"), row.text);
+    }
+}
+
+// Sets the local time zone for the test and restores the previous one.
+class LocalTimeZone {
+public:
+    explicit LocalTimeZone(const char* zone) {
+        if (const char* previous = std::getenv("TZ")) {
+            m_previous = previous;
+            m_hadZone = true;
+        }
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~LocalTimeZone() {
+        if (m_hadZone) {
+            setenv("TZ", m_previous.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::string m_previous;
+    bool m_hadZone = false;
+};
+
+TEST(ListingProperties, LastModifiedInLocalTimeWithZ) {
+    const LocalTimeZone twoHoursAhead("UTC-2");
+    const CachedListing listing(
+        {MakeObject("noon"), MakeObject("late").WithLastModified(Aws::Utils::DateTime(
+                                 "2024-12-31T23:30:15.999Z", Aws::Utils::DateFormat::ISO_8601))});
+    EXPECT_EQ(listing.Text(u"lastmodified", 0), u"2024-05-06T14:00:00Z");
+    EXPECT_EQ(listing.Text(u"LastModified", 1), u"2025-01-01T01:30:15Z");
+}
+
+}  // namespace
