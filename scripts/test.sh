@@ -12,6 +12,7 @@ readonly BUILD="${VELKORA_BUILD_DIR:-$ROOT/build}"
 # The steps, in order; each is a function step_<name>. The first that fails ends the run.
 readonly STEPS=(install configure build test)
 
+# The project's one package list is in install-deps.sh (the demo uses it too).
 step_install() {
     "$ROOT/scripts/install-deps.sh"
 }
