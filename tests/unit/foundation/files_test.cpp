@@ -1,0 +1,89 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/codepage.h"
+#include "temp_folder.h"
+
+namespace {
+
+class PlatformFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder_.Path().empty());
+        file_ = folder_.Wide("data.bin");
+        FILE* out = _wfopen(file_.c_str(), u"wb");
+        ASSERT_NE(out, nullptr);
+        std::fputs("body", out);
+        std::fclose(out);
+    }
+
+    mode_t Mode() const {
+        struct stat info {};
+        EXPECT_EQ(stat(WideToAnsi(file_.c_str()).c_str(), &info), 0);
+        return info.st_mode & 0777;
+    }
+
+    TempFolder folder_;
+    std::u16string file_;
+};
+
+TEST_F(PlatformFiles, ReadOnlyAttributeIsTheOwnerWriteBit) {
+    ASSERT_EQ(chmod(WideToAnsi(file_.c_str()).c_str(), 0664), 0);
+    EXPECT_EQ(GetFileAttributesW(file_.c_str()), FILE_ATTRIBUTE_NORMAL);
+
+    EXPECT_EQ(SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY), TRUE);
+    EXPECT_EQ(Mode(), 0444u);
+    EXPECT_EQ(GetFileAttributesW(file_.c_str()), FILE_ATTRIBUTE_READONLY);
+
+    DWORD cleared = GetFileAttributesW(file_.c_str()) & ~FILE_ATTRIBUTE_READONLY;
+    EXPECT_EQ(SetFileAttributesW(file_.c_str(), cleared), TRUE);
+    EXPECT_EQ(Mode(), 0644u);
+    EXPECT_EQ(GetFileAttributesW(file_.c_str()), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(PlatformFiles, FolderAndMissingPathAttributes) {
+    const std::u16string folder = folder_.Wide("");
+    EXPECT_EQ(GetFileAttributesW(folder.c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    const std::u16string missing = folder_.Wide("missing");
+    EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(SetFileAttributesW(missing.c_str(), FILE_ATTRIBUTE_NORMAL), FALSE);
+    EXPECT_EQ(GetFileAttributesW(nullptr), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(PlatformFiles, AccessTellsExistence) {
+    EXPECT_EQ(_waccess(file_.c_str(), 0), 0);
+    EXPECT_EQ(_waccess(folder_.Wide("").c_str(), 2), 0);
+    errno = 0;
+    EXPECT_EQ(_waccess(folder_.Wide("missing").c_str(), 0), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(_waccess(nullptr, 0), -1);
+}
+
+TEST_F(PlatformFiles, OpensAndRemovesNonAsciiNames) {
+    const std::string name = folder_.Path() +
+                             "/gr\xC3\xBC\xC3\x9F"
+                             "e \xF0\x9F\x98\x80.txt";
+    const CString wide = AnsiToWide(name);
+    FILE* out = _wfopen(wide.GetString(), u"wb");
+    ASSERT_NE(out, nullptr);
+    std::fclose(out);
+    struct stat info {};
+    EXPECT_EQ(stat(name.c_str(), &info), 0);
+    EXPECT_EQ(std::remove(WideToAnsi(wide).c_str()), 0);
+    errno = 0;
+    EXPECT_NE(std::remove(WideToAnsi(wide).c_str()), 0);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(_wfopen(wide.GetString(), u"rb"), nullptr);
+}
+
+TEST(PathSeparator, IsTheSlash) {
+    EXPECT_EQ(kPathSeparator, u'/');
+}
+
+}  // namespace
