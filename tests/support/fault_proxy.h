@@ -33,7 +33,7 @@ struct FaultPlan {
     // instead of those relayed to the client (head and body of the final answer).
     bool onRequest = false;
     size_t atByte = 0;
-    int stallMs = 6000;
+    int stallMs = 20000;
     size_t slowChunk = 16;
     int slowIntervalMs = 250;
 };
