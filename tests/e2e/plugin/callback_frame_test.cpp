@@ -126,7 +126,8 @@ TEST_P(HostFailures, EveryOperationOfOneCallMayFail) {
 
 const FaultCase kFaultCases[] = {
     {"Version", "VELK_Version", {u"Short"}, false, u"1.0.0.0"},
-    {"LastError", "VELK_GetLastError", {u"Text"}, false, u"Success"},
+    // Right after init the record is empty, and the text form with it.
+    {"LastError", "VELK_GetLastError", {u"Text"}, false, u""},
     {"FetchFolderContents",
      "VELK_FetchFolderContents",
      {u"folder", u"prefix/", u"/", u"2", u"token"},
