@@ -1,5 +1,6 @@
 // The module's one exported symbol: the host sends every message through it.
 #include <climits>
+#include <cstdint>
 
 #include "platform/strings.h"
 #include "plugin/call_guard.h"
