@@ -1,0 +1,119 @@
+#include <cstdlib>
+#include <string>
+
+#include "cloud/results.h"
+#include "cloud/vk_funcs.h"
+#include "errors/plugin_error.h"
+#include "tests/s3/cloud/signed_in_session.h"
+#include "tests/support/fault_proxy.h"
+#include "tests/support/s3_server_env.h"
+
+namespace cloudtest {
+namespace {
+
+using Buckets = SignedInSession;
+
+TEST_F(Buckets, NameChecks) {
+    const CString empty(u"");
+    for (const CString* name : {static_cast<const CString*>(nullptr), &empty}) {
+        EXPECT_FALSE(session->CreateFolder(name));
+        EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
+        EXPECT_EQ(LastDetail(), u"Folder name cannot be empty.");
+        EXPECT_FALSE(session->DeleteFolder(name));
+        EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
+        EXPECT_EQ(LastDetail(), u"Folder name cannot be empty.");
+    }
+}
+
+TEST_F(Buckets, ListAllFoldersEndsEveryNameWithLineFeed) {
+    const CString list = session->ListAllFolders();
+    EXPECT_EQ(LastCode(), 0);
+    EXPECT_EQ(LastMessage(), u"Success");
+    const std::string text = Utf8(list);
+    EXPECT_NE(("\n" + text).find("\n" + bucket + "\n"), std::string::npos) << text;
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+}
+
+TEST_F(Buckets, CreateInTheGatewayRegion) {
+    ASSERT_TRUE(SignIn(W("region=" + S3Server().region).GetString()));
+    const std::string name = FreshBucketName("region");
+    const CString nameW = W(name);
+    ASSERT_TRUE(session->CreateFolder(&nameW)) << Utf8(CString(LastDetail().c_str()));
+    EXPECT_EQ(LastCode(), 0);
+    EXPECT_EQ(S3ToolOk({"ls", name}), "");
+}
+
+// An explicit "us-east-1" constraint is refused by the service, so none is sent for it.
+TEST_F(Buckets, DefaultRegionSendsNoConstraint) {
+    for (const char16_t* options :
+         {u"region=us-east-1", u"region=US-EAST-1", u"region=", u"region=EU"}) {
+        ASSERT_TRUE(SignIn(options));
+        const CString name = W(FreshBucketName("default"));
+        EXPECT_TRUE(session->CreateFolder(&name)) << Utf8(CString(LastDetail().c_str()));
+    }
+}
+
+// A region outside the table but shaped like one is sent as its own constraint.
+TEST_F(Buckets, NewerRegionIsSentAsConstraint) {
+    ASSERT_TRUE(SignIn(u"region=eu-north-1"));
+    const CString name = W(FreshBucketName("newer"));
+    EXPECT_FALSE(session->CreateFolder(&name));
+    EXPECT_EQ(LastCode(), kErrorCloudService);
+    EXPECT_EQ(LastMessage(), u"Undefined error. ");
+    EXPECT_EQ(LastDetail(), u"The specified location-constraint is not valid");
+}
+
+TEST_F(Buckets, BlankNameGoesToTheService) {
+    const CString blank(u" ");
+    EXPECT_FALSE(session->CreateFolder(&blank));
+    EXPECT_EQ(LastCode(), kErrorCloudService);
+    EXPECT_FALSE(LastDetail().empty());
+}
+
+TEST_F(Buckets, DeleteRefusesANonEmptyBucketThenDeletes) {
+    WriteFile(Scratch("f"), "content");
+    const CString key(u"k"), path = W(Scratch("f"));
+    ASSERT_TRUE(session->PostObject(&bucketW, &key, &path, false));
+    EXPECT_FALSE(session->DeleteFolder(&bucketW));
+    EXPECT_EQ(LastCode(), kErrorCloudService);
+    EXPECT_NE(LastDetail().find(u"BucketNotEmpty"), std::u16string::npos);
+    ASSERT_TRUE(session->DeleteObject(&bucketW, &key));
+    EXPECT_TRUE(session->DeleteFolder(&bucketW)) << Utf8(CString(LastDetail().c_str()));
+    EXPECT_EQ(("\n" + Utf8(session->ListAllFolders())).find("\n" + bucket + "\n"),
+              std::string::npos);
+}
+
+TEST_F(Buckets, DeleteOfAMissingBucketRecordsTheServiceMessage) {
+    const CString name = W(FreshBucketName("missing"));
+    EXPECT_FALSE(session->DeleteFolder(&name));
+    EXPECT_EQ(LastCode(), kErrorCloudService);
+    EXPECT_EQ(LastMessage(), u"Undefined error. ");
+    EXPECT_NE(LastDetail().find(u"NoSuchBucket"), std::u16string::npos);
+}
+
+// Points the sdk layer at another endpoint for one test, with a single attempt per request.
+class EndpointOverride {
+public:
+    explicit EndpointOverride(const std::string& endpoint) {
+        setenv("AWS_ENDPOINT_URL", endpoint.c_str(), 1);
+        setenv("AWS_MAX_ATTEMPTS", "1", 1);
+    }
+    ~EndpointOverride() {
+        setenv("AWS_ENDPOINT_URL", S3Server().endpoint.c_str(), 1);
+        unsetenv("AWS_MAX_ATTEMPTS");
+    }
+};
+
+TEST_F(Buckets, FailedListingAnswersEmptyAndRecordsTheFailure) {
+    velkora::test::FaultPlan plan;
+    plan.fault = velkora::test::Fault::kInternalError;
+    velkora::test::FaultProxy proxy(S3Server().endpoint, plan);
+    const EndpointOverride override("http://127.0.0.1:" + std::to_string(proxy.Port()));
+    EXPECT_EQ(session->ListAllFolders(), CString(u""));
+    EXPECT_EQ(LastCode(), kErrorCloudService);
+    EXPECT_EQ(LastDetail(), u"We encountered an internal error. Please try again.");
+}
+
+}  // namespace
+}  // namespace cloudtest

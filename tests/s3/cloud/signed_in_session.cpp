@@ -1,0 +1,100 @@
+#include "tests/s3/cloud/signed_in_session.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "errors/plugin_error.h"
+#include "platform/codepage.h"
+#include "tests/support/s3_server_env.h"
+
+namespace cloudtest {
+
+CString W(const std::string& utf8) {
+    return AnsiToWide(utf8);
+}
+std::string Utf8(const CString& text) {
+    return WideToAnsi(text);
+}
+
+int32_t LastCode() {
+    return g_pPluginError->code;
+}
+
+std::u16string LastDetail() {
+    return g_pPluginError->detail ? g_pPluginError->detail->GetString() : u"(none)";
+}
+
+std::u16string LastMessage() {
+    return g_pPluginError->message ? g_pPluginError->message->GetString() : u"(none)";
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out.good()) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool FileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+std::string S3ToolOk(const std::vector<std::string>& arguments) {
+    const S3ToolRun run = RunS3Tool(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.out;
+}
+
+void SignedInSession::SetUp() {
+    S3Server();
+    g_pPluginError = std::make_unique<PluginError>();
+    session = CreateVKFuncsSession();
+    ASSERT_TRUE(SignIn());
+    bucket = FreshBucketName("cloud");
+    bucketW = W(bucket);
+    ASSERT_TRUE(session->CreateFolder(&bucketW)) << Utf8(CString(LastDetail().c_str()));
+    char folder[] = "/tmp/velkora-cloud-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    scratch = folder;
+}
+
+void SignedInSession::TearDown() {
+    if (!scratch.empty()) {
+        std::error_code ignored;
+        std::filesystem::permissions(scratch, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(scratch, ignored);
+    }
+}
+
+bool SignedInSession::SignIn(const char16_t* options) {
+    const S3ServerEnv& server = S3Server();
+    const CString service(u"s3");
+    const CString user = W(server.accessKeyId);
+    const CString password = W(server.secretKey);
+    const CString optionsText(options);
+    return session->UseCredentials(&service, &user, &password, options ? &optionsText : nullptr);
+}
+
+std::string SignedInSession::ListWithS3Tool(const std::string& name) {
+    return S3ToolOk({"ls", name});
+}
+
+}  // namespace cloudtest

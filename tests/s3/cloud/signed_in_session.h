@@ -1,0 +1,48 @@
+#pragma once
+
+// A cloud session signed in to the local gateway, with a fresh bucket and a scratch folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "cloud/vk_funcs.h"
+#include "platform/cstring.h"
+
+namespace cloudtest {
+
+// A wide text from UTF-8, the session's 8-bit code page.
+CString W(const std::string& utf8);
+std::string Utf8(const CString& text);
+
+int32_t LastCode();
+std::u16string LastDetail();  // "(none)" when no detail is recorded
+std::u16string LastMessage();
+
+void WriteFile(const std::string& path, const std::string& content);
+std::string ReadFile(const std::string& path);  // throws when it cannot be read
+bool FileExists(const std::string& path);
+
+// Runs the independent client; fails the test when it reports an error.
+std::string S3ToolOk(const std::vector<std::string>& arguments);
+
+class SignedInSession : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Signs the current session in with the gateway's keys and the options text.
+    bool SignIn(const char16_t* options = nullptr);
+    // Keys as "KEY\tSIZE" lines from the independent client.
+    std::string ListWithS3Tool(const std::string& bucket);
+    // A path inside the scratch folder.
+    std::string Scratch(const std::string& name) const { return scratch + "/" + name; }
+
+    VKFuncs* session = nullptr;
+    std::string bucket;   // made fresh for every test
+    std::string scratch;  // removed after every test
+    CString bucketW;
+};
+
+}  // namespace cloudtest
