@@ -188,11 +188,14 @@ class AsNobody : public Transfers {
 protected:
     void SetUp() override {
         Transfers::SetUp();
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "needs root to become another user";
+        }
         GTEST_FLAG_SET(death_test_style, "fast");
         ASSERT_EQ(chmod(scratch.c_str(), 0755), 0);
     }
     static void BecomeNobody() {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
             _exit(90);
         }
     }
