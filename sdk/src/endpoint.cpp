@@ -20,14 +20,16 @@ std::string ToLower(std::string text) {
 }
 
 // "scheme://host:port/..." → its parts; what follows the authority is not used. A text
-// without "://" is an authority alone, and keeps the configured scheme.
+// without "://", or with a scheme other than http or https, keeps the configured scheme.
 Authority ParseOverride(const std::string& url, const std::string& defaultScheme) {
     Authority authority;
     authority.scheme = defaultScheme;
     std::string rest = url;
     const size_t schemeEnd = rest.find("://");
     if (schemeEnd != std::string::npos) {
-        authority.scheme = ToLower(rest.substr(0, schemeEnd));
+        // Only HTTP(S): a setting cannot turn a request into another protocol's.
+        const std::string scheme = ToLower(rest.substr(0, schemeEnd));
+        if (scheme == "http" || scheme == "https") authority.scheme = scheme;
         rest = rest.substr(schemeEnd + 3);
     }
     rest = rest.substr(0, rest.find_first_of("/?#"));
