@@ -77,9 +77,9 @@ launch() {
 make_certificates() {
     local tls=$DIR/tls
     mkdir -p "$tls"
-    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Velkora test CA" \
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "/CN=Velkora test CA" \
         -keyout "$tls/ca.key" -out "$tls/ca.pem" 2>/dev/null
-    openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" \
+    openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "/CN=127.0.0.1" \
         -keyout "$tls/server.key" -out "$tls/server.csr" 2>/dev/null
     printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n' >"$tls/ext.cnf"
     openssl x509 -req -in "$tls/server.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca.key" \
@@ -120,6 +120,8 @@ osd pool default pgp num = 8
 osd pool default pg autoscale mode = off
 mon max pg per osd = 1000
 osd crush chooseleaf type = 0
+paxos propose interval = 0.05
+paxos min wait = 0.01
 
 [client.rgw]
 rgw frontends = beast endpoint=127.0.0.1:$http_port ssl_endpoint=127.0.0.1:$https_port ssl_certificate=$DIR/tls/server.pem ssl_private_key=$DIR/tls/server.key
@@ -153,6 +155,8 @@ EOF
 }
 
 start_failed() {
+    # A failing command substitution fires the trap in its subshell too; only the script reports.
+    [[ $BASHPID == "$$" ]] || return 0
     log "error: start failed; the last lines of each log under $DIR/log:"
     local file
     for file in "$DIR"/log/*; do
@@ -171,6 +175,7 @@ start() {
     rm -rf "$DIR"
     mkdir -p "$DIR"/{run,log,crash,mon/mon.a,osd/osd.0}
     DEADLINE=$((SECONDS + START_LIMIT_S))
+    local started_us=${EPOCHREALTIME/./}
     trap start_failed ERR
 
     local ports mon_port http_port https_port
@@ -207,7 +212,8 @@ S3_SERVER_REGION=$REGION
 VELKORA_S3_HTTPS_ENDPOINT=https://127.0.0.1:$https_port
 VELKORA_S3_CA_BUNDLE=$DIR/tls/ca.pem
 EOF
-    log "gateway up in $((SECONDS - DEADLINE + START_LIMIT_S)) s"
+    local took_ms=$(((${EPOCHREALTIME/./} - started_us) / 1000))
+    log "gateway up in $((took_ms / 1000)).$(printf %03d $((took_ms % 1000))) s"
     cat "$DIR/env"
 }
 

@@ -60,16 +60,14 @@ def make_client(args):
             signature_version="s3v4",
             connect_timeout=5,
             read_timeout=120,
+            # A check sees the gateway's own answer: nothing is sent twice.
+            retries={"total_max_attempts": 1, "mode": "standard"},
         ),
     )
 
 
 def open_output(path):
     return sys.stdout.buffer if path == "-" else open(path, "wb")
-
-
-def open_input(path):
-    return sys.stdin.buffer if path == "-" else open(path, "rb")
 
 
 def run(client, args):
@@ -81,8 +79,11 @@ def run(client, args):
     elif args.command == "rb":
         client.delete_bucket(Bucket=args.bucket)
     elif args.command == "put":
-        with open_input(args.file) as body:
-            client.put_object(Bucket=args.bucket, Key=args.key, Body=body.read())
+        if args.file == "-":
+            client.put_object(Bucket=args.bucket, Key=args.key, Body=sys.stdin.buffer.read())
+        else:
+            with open(args.file, "rb") as body:
+                client.put_object(Bucket=args.bucket, Key=args.key, Body=body)
     elif args.command == "get":
         answer = client.get_object(Bucket=args.bucket, Key=args.key)
         with open_output(args.file) as out:
