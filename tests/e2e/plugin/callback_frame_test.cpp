@@ -17,6 +17,10 @@ struct BoundsCase {
     int maxArgs;
 };
 
+void PrintTo(const BoundsCase& c, std::ostream* out) {
+    *out << c.function;
+}
+
 const BoundsCase kCloudFunctions[] = {
     {"VELK_UseCredentials", 3, 4},      {"VELK_ListAllFolders", 0, 0},
     {"VELK_FetchFolderContents", 1, 5}, {"VELK_GetPropertyForFolderContent", 2, 2},
@@ -87,6 +91,10 @@ struct FaultCase {
     bool withIndex;  // a number parameter after the texts
     std::u16string answer;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 fmhost::ParameterVector ParametersOf(const FaultCase& c) {
     fmhost::ParameterVector parameters;

@@ -156,6 +156,10 @@ struct FlagCase {
     bool deletes;
 };
 
+void PrintTo(const FlagCase& c, std::ostream* out) {
+    *out << (c.word ? "word \"" + Printable(c.word) + "\"" : std::string("no word"));
+}
+
 class DeleteFlagWords : public GatewaySession, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(DeleteFlagWords, DecideWhetherTheUploadedFileIsRemoved) {

@@ -15,6 +15,10 @@ struct VersionCase {
     std::u16string answer;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* out) {
+    *out << (c.type ? "type \"" + Printable(*c.type) + "\"" : std::string("no type"));
+}
+
 class VersionFunction : public ModuleTest, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(VersionFunction, AnswersByType) {
@@ -58,6 +62,10 @@ struct LastErrorCase {
     std::optional<std::u16string> type;
     bool textForm;
 };
+
+void PrintTo(const LastErrorCase& c, std::ostream* out) {
+    *out << (c.type ? "type \"" + Printable(*c.type) + "\"" : std::string("no type"));
+}
 
 class LastErrorForm : public ModuleTest, public ::testing::WithParamInterface<LastErrorCase> {};
 

@@ -15,6 +15,10 @@ struct InitCase {
     size_t scriptSteps;
 };
 
+void PrintTo(const InitCase& c, std::ostream* out) {
+    *out << "version " << uint16_t(c.version);
+}
+
 class InitByVersion : public ModuleTest, public ::testing::WithParamInterface<InitCase> {};
 
 TEST_P(InitByVersion, AnswersAndRegistersForTheHostVersion) {
@@ -64,6 +68,10 @@ struct StringCase {
     uint32_t capacity;
     std::u16string text;
 };
+
+void PrintTo(const StringCase& c, std::ostream* out) {
+    *out << "id " << int(c.id) << " capacity " << c.capacity;
+}
 
 class GetString : public ModuleTest, public ::testing::WithParamInterface<StringCase> {};
 
@@ -129,6 +137,10 @@ struct ShutdownCase {
     int functionUnregistrations;
     int stepUnregistrations;
 };
+
+void PrintTo(const ShutdownCase& c, std::ostream* out) {
+    *out << "version " << c.version;
+}
 
 class ShutdownByVersion : public ModuleTest, public ::testing::WithParamInterface<ShutdownCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@
 namespace velkora_e2e {
 
 constexpr int16_t kCurrentHostVersion = 57;
+
+// An ASCII text for test names and messages.
+inline std::string Printable(std::u16string_view text) {
+    return std::string(text.begin(), text.end());
+}
 
 // Parameters that are all texts, in host order.
 inline fmhost::ParameterVector Texts(std::initializer_list<std::u16string_view> texts) {
