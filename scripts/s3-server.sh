@@ -22,6 +22,7 @@ readonly ACCESS_KEY=VELKORATESTACCESSKEY
 readonly SECRET_KEY=velkoraTestSecretKey0123456789abcdefghij
 readonly TEST_USER=velkora-test
 readonly START_LIMIT_S=90
+readonly MARKER=.velkora-s3-server
 
 usage() {
     echo "usage: $0 start DIR | stop DIR" >&2
@@ -171,8 +172,16 @@ start() {
     local mb=${S3_SERVER_MEMSTORE_MB:-1024}
     [[ $mb =~ ^[0-9]+$ ]] || { log "error: S3_SERVER_MEMSTORE_MB must be a number of MiB"; exit 2; }
 
-    [[ -e $DIR/pids ]] && stop
-    rm -rf "$DIR"
+    [[ $REGION =~ ^[a-z0-9-]+$ ]] || { log "error: S3_SERVER_REGION must be a region name"; exit 2; }
+    [[ $DIR =~ ^[^[:space:]]+$ ]] || { log "error: the folder must not contain white space"; exit 2; }
+
+    if [[ -e $DIR && ! -e $DIR/$MARKER && -n $(ls -A "$DIR") ]]; then
+        log "error: $DIR holds other files; give an empty or new folder"
+        exit 2
+    fi
+    stop
+    mkdir -p "$DIR"
+    touch "$DIR/$MARKER"
     mkdir -p "$DIR"/{run,log,crash,mon/mon.a,osd/osd.0}
     DEADLINE=$((SECONDS + START_LIMIT_S))
     local started_us=${EPOCHREALTIME/./}
@@ -244,7 +253,9 @@ end_recorded_processes() {
     return 1
 }
 
+# Removes only a folder that start made, whatever path it is given.
 stop() {
+    [[ -e $DIR/$MARKER ]] || return 0
     end_recorded_processes
     rm -rf "$DIR"
 }
@@ -252,7 +263,7 @@ stop() {
 (($# == 2)) || usage
 [[ -n $2 ]] || usage
 mkdir -p "$(dirname "$2")"
-DIR="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
+DIR="$(cd "$(dirname "$2")" && pwd -P)/$(basename "$2")"
 case $1 in
     start) start ;;
     stop) stop ;;
