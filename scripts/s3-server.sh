@@ -43,7 +43,11 @@ remaining() {
 
 # A cluster tool bounded by the start limit, always on our own configuration.
 ceph_tool() {
-    timeout "$(remaining)" "$@" --conf "$DIR/ceph.conf"
+    local left status=0
+    left=$(remaining) || return 1
+    timeout "$left" "$@" --conf "$DIR/ceph.conf" || status=$?
+    ((status != 124)) || log "error: $1 did not finish within the ${START_LIMIT_S} s of the start"
+    return "$status"
 }
 
 # Free TCP ports on 127.0.0.1, below the ephemeral range so no outgoing connection takes them.
