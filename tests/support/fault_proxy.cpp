@@ -150,6 +150,15 @@ struct RelayContext {
     std::atomic<bool> stopping{false};
     std::atomic<int> requests{0};
     std::atomic<int> connections{0};
+    mutable std::mutex headsMutex;
+    std::vector<std::string> heads;
+
+    // Counts the request and keeps its head; answers its number.
+    int Record(std::string_view head) {
+        std::lock_guard<std::mutex> lock(headsMutex);
+        heads.emplace_back(head);
+        return ++requests;
+    }
 };
 
 // One client connection and its own connection to the gateway, one exchange at a time
@@ -410,7 +419,7 @@ private:
     bool Exchange() {
         size_t headLength = 0;
         if (!ReadHead(client_, fromClient_, kIdleLimitMs, headLength)) return false;
-        int number = ++context_.requests;
+        int number = context_.Record(std::string_view(fromClient_).substr(0, headLength));
         HttpHead request;
         if (!ParseRequestHead(std::string_view(fromClient_).substr(0, headLength), request))
             return false;

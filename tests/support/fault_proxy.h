@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velkora::test {
 
@@ -54,6 +55,9 @@ public:
     int Requests() const;
     // Client connections accepted.
     int Connections() const;
+    // The heads of those requests as received, in order: what the client put on the wire
+    // besides the bodies.
+    std::vector<std::string> RequestHeads() const;
 
 private:
     struct State;

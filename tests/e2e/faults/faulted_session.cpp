@@ -87,11 +87,10 @@ void FaultedSession::SetUp() {
 }
 
 void FaultedSession::TearDown() {
-    setenv("AWS_ENDPOINT_URL", server_->endpoint.c_str(), 1);
-    unsetenv("AWS_MAX_ATTEMPTS");
+    UseGateway();
     unsetenv("TMPDIR");
     proxy_.reset();
-    for (const char* key : {"seed", "earlier", "doomed", "copy"})
+    for (const char* key : {"seed", "earlier", "doomed", "copy", "small", "large"})
         direct_->Delete(ObjectUrl(bucket_, key));
     for (const std::string& bucket : {bucket_, emptyBucket_, newBucket_})
         direct_->Delete(server_->endpoint + "/" + bucket);
@@ -99,15 +98,33 @@ void FaultedSession::TearDown() {
     ModuleTest::TearDown();
 }
 
-CallOutcome FaultedSession::RunThroughProxy(Operation operation, const FaultPlan& plan,
-                                            std::optional<int> attempts) {
+void FaultedSession::UseProxy(const FaultPlan& plan, std::optional<int> attempts) {
     proxy_ = std::make_unique<FaultProxy>(server_->endpoint, plan);
     setenv("AWS_ENDPOINT_URL", proxy_->Endpoint().c_str(), 1);
-    if (attempts) setenv("AWS_MAX_ATTEMPTS", std::to_string(*attempts).c_str(), 1);
-    CallOutcome outcome = Run(operation);
+    if (attempts) {
+        setenv("AWS_MAX_ATTEMPTS", std::to_string(*attempts).c_str(), 1);
+    } else {
+        unsetenv("AWS_MAX_ATTEMPTS");
+    }
+}
+
+void FaultedSession::UseGateway() {
     setenv("AWS_ENDPOINT_URL", server_->endpoint.c_str(), 1);
     unsetenv("AWS_MAX_ATTEMPTS");
+}
+
+CallOutcome FaultedSession::RunThroughProxy(Operation operation, const FaultPlan& plan,
+                                            std::optional<int> attempts) {
+    UseProxy(plan, attempts);
+    CallOutcome outcome = Run(operation);
+    UseGateway();
     return outcome;
+}
+
+CallOutcome FaultedSession::Outcome(const std::u16string& answer) {
+    using velkora_e2e::Texts;
+    return {answer, Answer("VELK_GetLastError", Texts({u"1"})),
+            Answer("VELK_GetLastError", Texts({u"2"}))};
 }
 
 CallOutcome FaultedSession::Run(Operation operation) {
@@ -149,8 +166,7 @@ CallOutcome FaultedSession::Run(Operation operation) {
             answer = Answer("VELK_DeleteObject", Texts({bucket, u"doomed"}));
             break;
     }
-    return {answer, Answer("VELK_GetLastError", Texts({u"1"})),
-            Answer("VELK_GetLastError", Texts({u"2"}))};
+    return Outcome(answer);
 }
 
 void FaultedSession::ExpectNothingDamaged(Operation operation, bool gatewayMayHaveActed) {

@@ -46,11 +46,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs the operation through a proxy with this plan; attempts sets AWS_MAX_ATTEMPTS for the
-    // call (nullopt: the default). The proxy outlives the call in proxy_ so tests can count.
+    // Sends the next calls through a new proxy with this plan (kept in proxy_ so that tests can
+    // count), with AWS_MAX_ATTEMPTS set to attempts (nullopt: the default budget).
+    void UseProxy(const FaultPlan& plan, std::optional<int> attempts);
+    // Sends the next calls to the gateway directly, with the default budget.
+    void UseGateway();
     CallOutcome RunThroughProxy(Operation operation, const FaultPlan& plan,
                                 std::optional<int> attempts);
     CallOutcome Run(Operation operation);
+    // The answer of a call together with the last error it left.
+    CallOutcome Outcome(const std::u16string& answer);
 
     // Checks the state that a failed call must leave: local files and the objects it touches.
     // gatewayMayHaveActed: the whole request may have reached the gateway (only the answer was
