@@ -87,17 +87,18 @@ class Bench:
         return self.run(command, child_env, parse=True)
 
     def run(self, command, env=None, parse=False):
+        # /usr/bin/time reports the child's own peak: a child forked from this Python process
+        # would inherit the parent's peak in its rusage.
+        peak_file = os.path.join(self.work, "peak")
         started = time.perf_counter()
-        process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(process.pid, 0)
+        process = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak_file] + command,
+                                 env=env, capture_output=True, text=True)
         wall = time.perf_counter() - started
-        out, err = process.stdout.read().decode(), process.stderr.read().decode()
-        process.stdout.close()
-        process.stderr.close()
-        process.returncode = os.waitstatus_to_exitcode(status)
         if process.returncode != 0:
-            sys.exit(f"{' '.join(command[:2])} failed: {err.strip() or out.strip()}")
-        return (json.loads(out) if parse else None), wall, usage.ru_maxrss
+            sys.exit(f"{' '.join(command[:2])} failed: {process.stderr.strip() or process.stdout.strip()}")
+        with open(peak_file) as peak:
+            peak_kib = int(peak.read().split()[-1])
+        return (json.loads(process.stdout) if parse else None), wall, peak_kib
 
     def record(self, measurement, transport, unit, values, goals):
         row = {"measurement": measurement, "transport": transport, "unit": unit, "values": values}
@@ -150,15 +151,16 @@ class Bench:
 
     def curl_command(self, op, endpoint, ca, bucket, key):
         url = f"{endpoint}/{bucket}/{key}"
+        # curl 7.88 signs but does not add the payload header that S3 requires.
         command = ["curl", "-sS", "-f", "--aws-sigv4", "aws:amz:us-east-1:s3", "--user",
-                   f"{self.env['AWS_ACCESS_KEY_ID']}:{self.env['AWS_SECRET_ACCESS_KEY']}"]
+                   f"{self.env['AWS_ACCESS_KEY_ID']}:{self.env['AWS_SECRET_ACCESS_KEY']}",
+                   "-H", "x-amz-content-sha256: UNSIGNED-PAYLOAD"]
         if ca:
             command += ["--cacert", ca]
         if op == "large-get":
             command += ["-o", os.path.join(self.work, "large.out"), url]
         elif op == "large-put":
-            command += ["-T", os.path.join(self.work, "large.bin"),
-                        "-H", "x-amz-content-sha256: UNSIGNED-PAYLOAD", url]
+            command += ["-T", os.path.join(self.work, "large.bin"), url]
         else:
             command += ["-o", os.devnull, url]
         return self.run(command)

@@ -12,7 +12,7 @@ source "$SCRIPTS/lib/packages.sh"
 readonly PACKAGES=(
     cmake g++ libgtest-dev libgmock-dev libbenchmark-dev
     libcurl4-openssl-dev libssl-dev libpugixml-dev
-    python3-boto3 python3-botocore awscli ca-certificates openssl
+    python3-boto3 python3-botocore awscli ca-certificates openssl curl time
     ceph-mon ceph-osd radosgw ceph-common
     clang libclang-rt-14-dev
 )
