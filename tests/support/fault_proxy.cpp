@@ -547,4 +547,9 @@ int FaultProxy::Connections() const {
     return state_->context.connections;
 }
 
+std::vector<std::string> FaultProxy::RequestHeads() const {
+    std::lock_guard<std::mutex> lock(state_->context.headsMutex);
+    return state_->context.heads;
+}
+
 }  // namespace velkora::test
