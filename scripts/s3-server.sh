@@ -129,7 +129,7 @@ paxos propose interval = 0.05
 paxos min wait = 0.01
 
 [client.rgw]
-rgw frontends = beast endpoint=127.0.0.1:$http_port ssl_endpoint=127.0.0.1:$https_port ssl_certificate=$DIR/tls/server.pem ssl_private_key=$DIR/tls/server.key
+rgw frontends = beast tcp_nodelay=1 endpoint=127.0.0.1:$http_port ssl_endpoint=127.0.0.1:$https_port ssl_certificate=$DIR/tls/server.pem ssl_private_key=$DIR/tls/server.key
 EOF
 }
 

@@ -19,9 +19,23 @@ struct CachedStore {
     off_t size = 0;
 };
 
+// Keyed by the extra CA file, "" for the system CAs alone. Kept while the module stays loaded;
+// a TLS context holds its own reference to the store it uses.
+struct StoreCache {
+    std::map<std::string, CachedStore> stores;
+    ~StoreCache() {
+        for (auto& entry : stores) X509_STORE_free(entry.second.store);
+    }
+};
+
 std::mutex g_storesLock;
-// Keyed by the extra CA file, "" for the system CAs alone. Lives until the process ends.
-std::map<std::string, CachedStore>* g_stores = new std::map<std::string, CachedStore>();
+
+// Made at the first TLS handshake, after OpenSSL started, so at exit it goes before OpenSSL
+// cleans up.
+StoreCache& Stores() {
+    static StoreCache cache;
+    return cache;
+}
 
 bool LoadSystem(X509_STORE* store, const TrustSources& sources) {
     if (!sources.systemCaFile.empty() &&
@@ -49,7 +63,7 @@ X509_STORE* StoreFor(const TrustSources& sources, const std::string& extraCaFile
     struct stat info {};
     if (!extraCaFile.empty() && stat(extraCaFile.c_str(), &info) != 0) return nullptr;
     std::lock_guard<std::mutex> guard(g_storesLock);
-    CachedStore& cached = (*g_stores)[extraCaFile];
+    CachedStore& cached = Stores().stores[extraCaFile];
     if (!cached.store || cached.modified != info.st_mtime || cached.size != info.st_size) {
         X509_STORE* fresh = BuildStore(sources, extraCaFile);
         if (!fresh) return nullptr;

@@ -15,25 +15,6 @@ namespace Internal {
 
 namespace {
 
-// Process-wide: created once, never freed, because connections in it may be in use by any
-// thread until the process ends.
-struct SharedState {
-    CURLSH* share = nullptr;
-    std::mutex locks[CURL_LOCK_DATA_LAST];
-    TrustSources trust;
-};
-
-SharedState* g_state = nullptr;
-std::once_flag g_startOnce;
-
-void LockShared(CURL*, curl_lock_data data, curl_lock_access, void* state) {
-    static_cast<SharedState*>(state)->locks[data].lock();
-}
-
-void UnlockShared(CURL*, curl_lock_data data, void* state) {
-    static_cast<SharedState*>(state)->locks[data].unlock();
-}
-
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
@@ -59,26 +40,62 @@ TrustSources DefaultTrustSources() {
     return sources;
 }
 
+// The share's user data is its array of locks, one per kind of shared data.
+void LockShared(CURL*, curl_lock_data data, curl_lock_access, void* locks) {
+    static_cast<std::mutex*>(locks)[data].lock();
+}
+
+void UnlockShared(CURL*, curl_lock_data data, void* locks) {
+    static_cast<std::mutex*>(locks)[data].unlock();
+}
+
+// Process-wide: made at the first request and kept while the module stays loaded, so every
+// client of every thread reuses its connections. It goes when the module is unloaded or the
+// process ends, when no request runs any more (a host unloads a plug-in after its shutdown
+// message). It owns one reference of curl's global start.
+struct SharedState {
+    CURLSH* share = nullptr;
+    std::mutex locks[CURL_LOCK_DATA_LAST];
+    TrustSources trust;
+
+    SharedState() {
+        share = curl_share_init();
+        if (!share) throw std::runtime_error("curl_share_init failed");
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, LockShared);
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, UnlockShared);
+        curl_share_setopt(share, CURLSHOPT_USERDATA, locks);
+        for (curl_lock_data data :
+             {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
+            if (curl_share_setopt(share, CURLSHOPT_SHARE, data) != CURLSHE_OK) {
+                curl_share_cleanup(share);
+                throw std::runtime_error("curl share: data kind not supported");
+            }
+        }
+        trust = DefaultTrustSources();
+    }
+    ~SharedState() {
+        curl_share_cleanup(share);
+        curl_global_cleanup();
+    }
+    SharedState(const SharedState&) = delete;
+    SharedState& operator=(const SharedState&) = delete;
+};
+
+SharedState* g_state = nullptr;
+std::once_flag g_startOnce;
 void StartOnce() {
     const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
     if (started != CURLE_OK) {
         throw std::runtime_error(std::string("curl_global_init: ") + curl_easy_strerror(started));
     }
-    auto state = std::make_unique<SharedState>();
-    state->share = curl_share_init();
-    if (!state->share) throw std::runtime_error("curl_share_init failed");
-    curl_share_setopt(state->share, CURLSHOPT_LOCKFUNC, LockShared);
-    curl_share_setopt(state->share, CURLSHOPT_UNLOCKFUNC, UnlockShared);
-    curl_share_setopt(state->share, CURLSHOPT_USERDATA, state.get());
-    for (curl_lock_data data :
-         {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
-        if (curl_share_setopt(state->share, CURLSHOPT_SHARE, data) != CURLSHE_OK) {
-            curl_share_cleanup(state->share);
-            throw std::runtime_error("curl share: data kind not supported");
-        }
+    try {
+        // Made after curl and OpenSSL started, so at exit it goes before they clean up.
+        static SharedState state;
+        g_state = &state;
+    } catch (...) {
+        curl_global_cleanup();
+        throw;
     }
-    state->trust = DefaultTrustSources();
-    g_state = state.release();
 }
 
 struct Transfer {
