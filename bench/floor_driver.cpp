@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/driver_support.h"
 #include "sdk/src/signing.h"
 
 namespace {
@@ -42,7 +43,9 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
     return std::fwrite(data, size, count, static_cast<FILE*>(file)) * size;
 }
 
-size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+size_t Discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
 
 class Connection {
 public:
@@ -60,15 +63,14 @@ public:
         std::string hash = https ? "UNSIGNED-PAYLOAD" : Aws::Internal::Sha256Hex("");
         if (!https && upload) hash = HashFile(upload);
         std::string date = AmzDate();
-        HeaderList headers{{"host", HostOf(o_.endpoint)},
-                           {"x-amz-content-sha256", hash},
-                           {"x-amz-date", date}};
+        HeaderList headers{
+            {"host", HostOf(o_.endpoint)}, {"x-amz-content-sha256", hash}, {"x-amz-date", date}};
         headers.insert(headers.end(), extra.begin(), extra.end());
-        Aws::Internal::Signature signature = Aws::Internal::SignV4(
-            {method, path, {}, headers, hash}, {o_.accessKey, o_.secretKey, ""},
-            {date, "us-east-1", "s3"});
+        Aws::Internal::Signature signature =
+            Aws::Internal::SignV4({method, path, {}, headers, hash},
+                                  {o_.accessKey, o_.secretKey, ""}, {date, "us-east-1", "s3"});
         std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> list(nullptr,
-                                                                        curl_slist_free_all);
+                                                                         curl_slist_free_all);
         for (const auto& [name, value] : headers) {
             if (name == "host") continue;
             list.reset(curl_slist_append(list.release(), (name + ": " + value).c_str()));
@@ -108,24 +110,14 @@ private:
         std::rewind(file);
         std::string content;
         char buffer[65536];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) content.append(buffer, n);
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            content.append(buffer, n);
         return Aws::Internal::Sha256Hex(content);
     }
 
     const Options& o_;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl_;
 };
-
-double TimedCalls(int count, const std::function<void(int)>& call) {
-    std::vector<double> samples;
-    for (int i = 0; i < count; ++i) {
-        auto started = Clock::now();
-        call(i);
-        samples.push_back(std::chrono::duration<double>(Clock::now() - started).count());
-    }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 using File = std::unique_ptr<FILE, decltype(&std::fclose)>;
 
@@ -141,42 +133,36 @@ void Small(const Options& o) {
     std::fseek(source.get(), 0, SEEK_END);
     long size = std::ftell(source.get());
     auto key = [](const char* prefix, int i) { return std::string(prefix) + std::to_string(i); };
-    double put = TimedCalls(o.count, [&](int i) {
+    double put = bench::MedianCallSeconds(o.count, [&](int i) {
         connection.Send("PUT", key("fl/", i), {}, source.get(), size, nullptr);
     });
-    double get = TimedCalls(o.count, [&](int i) {
+    double get = bench::MedianCallSeconds(o.count, [&](int i) {
         File target = Open(o.workDir + "/fl.out", "wb");
         connection.Send("GET", key("fl/", i), {}, nullptr, 0, target.get());
     });
-    double copy = TimedCalls(o.count, [&](int i) {
+    double copy = bench::MedianCallSeconds(o.count, [&](int i) {
         connection.Send("PUT", key("flc/", i),
                         {{"x-amz-copy-source", "/" + o.bucket + "/" + key("fl/", i)}}, nullptr, 0,
                         nullptr);
     });
-    double remove = TimedCalls(o.count, [&](int i) {
-        connection.Send("DELETE", key("fl/", i), {}, nullptr, 0, nullptr);
-    });
+    double remove = bench::MedianCallSeconds(
+        o.count, [&](int i) { connection.Send("DELETE", key("fl/", i), {}, nullptr, 0, nullptr); });
     std::printf("{\"put\": %.9f, \"get\": %.9f, \"copy\": %.9f, \"delete\": %.9f}\n", put, get,
                 copy, remove);
 }
 
 Options Parse(int argc, char** argv) {
-    Options o;
-    if (argc < 2 || std::string(argv[1]) != "small") {
-        throw std::runtime_error("usage: floor_driver small --endpoint URL [options]");
-    }
-    for (int i = 2; i + 1 < argc; i += 2) {
-        std::string name = argv[i], value = argv[i + 1];
-        if (name == "--endpoint") o.endpoint = value;
-        else if (name == "--ca-bundle") o.caBundle = value;
-        else if (name == "--access-key") o.accessKey = value;
-        else if (name == "--secret-key") o.secretKey = value;
-        else if (name == "--bucket") o.bucket = value;
-        else if (name == "--work-dir") o.workDir = value;
-        else if (name == "--count") o.count = std::stoi(value);
-        else throw std::runtime_error("unknown option " + name);
-    }
-    return o;
+    bench::DriverArgs args = bench::ParseDriverArgs(
+        argc, argv,
+        {"endpoint", "ca-bundle", "access-key", "secret-key", "bucket", "work-dir", "count"});
+    if (args.op != "small") throw std::runtime_error("the floor measures small objects only");
+    return {args.Get("endpoint"),
+            args.Get("ca-bundle"),
+            args.Get("access-key"),
+            args.Get("secret-key"),
+            args.Get("bucket"),
+            args.Get("work-dir", "."),
+            args.Count()};
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/driver_support.h"
 #include "host/host_control.h"
 #include "host/plugin_loader.h"
 
@@ -28,11 +29,8 @@ std::string Utf8(const std::u16string& text) {
     return out;
 }
 
-double Seconds(Clock::duration elapsed) { return std::chrono::duration<double>(elapsed).count(); }
-
-double Median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+double Seconds(Clock::duration elapsed) {
+    return std::chrono::duration<double>(elapsed).count();
 }
 
 class Session {
@@ -67,32 +65,22 @@ private:
     fmhost::LoadedPlugin plugin_;
 };
 
-double TimedCalls(int count, const std::function<void(int)>& call) {
-    std::vector<double> samples;
-    for (int i = 0; i < count; ++i) {
-        auto started = Clock::now();
-        call(i);
-        samples.push_back(Seconds(Clock::now() - started));
-    }
-    return Median(samples);
-}
-
 void Small(const Options& o) {
     Session session(o);
     session.SignIn();
     const std::string source = o.workDir + "/small.bin", target = o.workDir + "/vk.out";
     auto key = [](const char* prefix, int i) { return std::string(prefix) + std::to_string(i); };
     // Each step works on the objects the step before made.
-    double put = TimedCalls(o.count, [&](int i) {
+    double put = bench::MedianCallSeconds(o.count, [&](int i) {
         session.Expect("0", "VELK_PostObject", {o.bucket, key("vk/", i), source});
     });
-    double get = TimedCalls(o.count, [&](int i) {
+    double get = bench::MedianCallSeconds(o.count, [&](int i) {
         session.Expect("0", "VELK_GetObject", {o.bucket, key("vk/", i), target});
     });
-    double copy = TimedCalls(o.count, [&](int i) {
+    double copy = bench::MedianCallSeconds(o.count, [&](int i) {
         session.Expect("0", "VELK_CopyObject", {o.bucket, key("vk/", i), o.bucket, key("vkc/", i)});
     });
-    double remove = TimedCalls(o.count, [&](int i) {
+    double remove = bench::MedianCallSeconds(o.count, [&](int i) {
         session.Expect("0", "VELK_DeleteObject", {o.bucket, key("vk/", i)});
     });
     std::printf("{\"put\": %.9f, \"get\": %.9f, \"copy\": %.9f, \"delete\": %.9f}\n", put, get,
@@ -149,21 +137,16 @@ void Startup(const Options& o) {
 }
 
 Options Parse(int argc, char** argv) {
-    Options o;
-    if (argc < 2) throw std::runtime_error("usage: velkora_driver OP --plugin PATH [options]");
-    o.op = argv[1];
-    for (int i = 2; i + 1 < argc; i += 2) {
-        std::string name = argv[i], value = argv[i + 1];
-        if (name == "--plugin") o.plugin = value;
-        else if (name == "--access-key") o.accessKey = value;
-        else if (name == "--secret-key") o.secretKey = value;
-        else if (name == "--bucket") o.bucket = value;
-        else if (name == "--key") o.key = value;
-        else if (name == "--work-dir") o.workDir = value;
-        else if (name == "--count") o.count = std::stoi(value);
-        else throw std::runtime_error("unknown option " + name);
-    }
-    return o;
+    bench::DriverArgs args = bench::ParseDriverArgs(
+        argc, argv, {"plugin", "access-key", "secret-key", "bucket", "key", "work-dir", "count"});
+    return {args.op,
+            args.Get("plugin"),
+            args.Get("access-key"),
+            args.Get("secret-key"),
+            args.Get("bucket"),
+            args.Get("key"),
+            args.Get("work-dir", "."),
+            args.Count()};
 }
 
 }  // namespace
@@ -171,12 +154,18 @@ Options Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         Options o = Parse(argc, argv);
-        if (o.op == "small") Small(o);
-        else if (o.op == "list") Listing(o);
-        else if (o.op == "large-get" || o.op == "large-put") Large(o);
-        else if (o.op == "idle") Idle(o);
-        else if (o.op == "startup") Startup(o);
-        else throw std::runtime_error("unknown operation " + o.op);
+        if (o.op == "small")
+            Small(o);
+        else if (o.op == "list")
+            Listing(o);
+        else if (o.op == "large-get" || o.op == "large-put")
+            Large(o);
+        else if (o.op == "idle")
+            Idle(o);
+        else if (o.op == "startup")
+            Startup(o);
+        else
+            throw std::runtime_error("unknown operation " + o.op);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velkora_driver: %s\n", error.what());
