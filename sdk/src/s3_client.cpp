@@ -20,7 +20,8 @@ using Internal::ResponseBuffer;
 using Internal::S3Operation;
 using Internal::SendS3Request;
 
-constexpr std::size_t kListingBodyLimit = 64 * 1024 * 1024;
+// The most of an answer that is read as XML.
+constexpr std::size_t kXmlBodyLimit = 64 * 1024 * 1024;
 
 // Nothing may leave the client by an exception. The texts of the out-of-memory error fit in
 // a string's own storage, so building it allocates nothing.
@@ -69,7 +70,7 @@ Model::ListBucketsOutcome S3Client::ListBuckets() const {
                                   Operation("GET", "", ""), body);
         if (!sent.IsSuccess()) return sent.GetError();
         Model::ListBucketsResult result;
-        if (!Internal::ParseListBuckets(body.ReadPrefix(kListingBodyLimit), result)) {
+        if (!Internal::ParseListBuckets(body.ReadPrefix(kXmlBodyLimit), result)) {
             return UnreadableAnswer();
         }
         return result;
@@ -125,7 +126,7 @@ Model::ListObjectsV2Outcome S3Client::ListObjectsV2(
                                   operation, body);
         if (!sent.IsSuccess()) return sent.GetError();
         Model::ListObjectsV2Result result;
-        if (!Internal::ParseListObjectsV2(body.ReadPrefix(kListingBodyLimit), result)) {
+        if (!Internal::ParseListObjectsV2(body.ReadPrefix(kXmlBodyLimit), result)) {
             return UnreadableAnswer();
         }
         return result;
@@ -169,6 +170,10 @@ Model::CopyObjectOutcome S3Client::CopyObject(const Model::CopyObjectRequest& re
         auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
                                   operation, body);
         if (!sent.IsSuccess()) return sent.GetError();
+        // The copy may have been made, but nothing says so: report it as not done.
+        if (!Internal::IsCopyObjectResult(body.ReadPrefix(kXmlBodyLimit))) {
+            return UnreadableAnswer();
+        }
         return Model::CopyObjectResult();
     });
 }

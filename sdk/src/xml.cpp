@@ -153,6 +153,11 @@ std::string BuildCreateBucketConfigurationXml(const std::string& locationConstra
            EscapeText(locationConstraint) + "</LocationConstraint></CreateBucketConfiguration>";
 }
 
+bool IsCopyObjectResult(std::string_view body) {
+    pugi::xml_document document;
+    return Load(body, document) && Is(document.document_element(), "CopyObjectResult");
+}
+
 std::optional<ServiceErrorBody> ParseErrorBody(std::string_view body) {
     pugi::xml_document document;
     if (!Load(body, document)) return std::nullopt;

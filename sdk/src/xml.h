@@ -17,6 +17,10 @@ namespace Internal {
 bool ParseListBuckets(std::string_view body, Aws::S3::Model::ListBucketsResult& result);
 bool ParseListObjectsV2(std::string_view body, Aws::S3::Model::ListObjectsV2Result& result);
 
+// A 200 answer to CopyObject is a success only when its body is this document; the service
+// may also send an <Error> or, from a broken connection or proxy, something unreadable.
+bool IsCopyObjectResult(std::string_view body);
+
 // <CreateBucketConfiguration xmlns="http://s3.amazonaws.com/doc/2006-03-01/">
 // <LocationConstraint>eu-west-1</LocationConstraint></CreateBucketConfiguration>
 std::string BuildCreateBucketConfigurationXml(const std::string& locationConstraint);

@@ -158,6 +158,23 @@ TEST_F(TransportTest, RetriedUploadSendsTheWholeBodyAgain) {
     EXPECT_EQ(Get("retried"), content);
 }
 
+TEST_F(TransportTest, UnreadableCopyAnswerIsAFailureAndNotRetried) {
+    Put("source", "x");
+    FaultPlan plan;
+    plan.fault = Fault::kMalformedXml;
+    FaultProxy proxy(S3Server().endpoint, plan);
+    ScopedEnv endpoint("AWS_ENDPOINT_URL", proxy.Endpoint());
+    CopyObjectRequest copy;
+    copy.SetCopySource(bucket_ + "/source");
+    copy.SetBucket(bucket_);
+    copy.SetKey("target");
+    const auto copied = GatewayClient().CopyObject(copy);
+    ASSERT_FALSE(copied.IsSuccess());
+    EXPECT_EQ(copied.GetError().GetMessage(), "The service's answer could not be read.");
+    EXPECT_FALSE(copied.GetError().ShouldRetry());
+    EXPECT_EQ(proxy.Requests(), 1);
+}
+
 TEST_F(TransportTest, StalledAnswerFailsAfterTheRequestTimeout) {
     Put("object", "x");
     FaultPlan plan;

@@ -5,6 +5,7 @@
 namespace {
 
 using Aws::Internal::BuildCreateBucketConfigurationXml;
+using Aws::Internal::IsCopyObjectResult;
 using Aws::Internal::ParseErrorBody;
 using Aws::Internal::ParseListBuckets;
 using Aws::Internal::ParseListObjectsV2;
@@ -205,6 +206,18 @@ TEST(ParseErrorBody, AnythingButAnErrorRootIsNothing) {
     const char* bodies[] = {"", "<html><body>Bad Gateway</body></html>", "<Error><Code>x</Code>",
                             "<ListBucketResult/>", "\xFF\xFE<"};
     for (const char* body : bodies) EXPECT_FALSE(ParseErrorBody(body).has_value()) << body;
+}
+
+TEST(IsCopyObjectResult, OnlyAWholeCopyObjectResultDocument) {
+    // The service may send blanks to keep a long copy's connection open before the document.
+    EXPECT_TRUE(IsCopyObjectResult(
+        "  \n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CopyObjectResult "
+        "xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\"><LastModified>2009-10-28T22:32:00Z"
+        "</LastModified><ETag>\"9b2cf535f27731c974343645a3985328\"</ETag></CopyObjectResult>"));
+    const char* bodies[] = {"", "<?xml version=\"1.0\"?><CopyObjectResult><ETag>\"9b2c",
+                            "<Error><Code>InternalError</Code></Error>",
+                            "<html><body>OK</body></html>", "not xml"};
+    for (const char* body : bodies) EXPECT_FALSE(IsCopyObjectResult(body)) << body;
 }
 
 TEST(BuildCreateBucketConfigurationXml, TheDocumentWithEscapedText) {
