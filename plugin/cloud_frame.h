@@ -7,11 +7,10 @@
 #include "cloud/results.h"
 #include "errors/plugin_error.h"
 #include "platform/cstring.h"
-#include "plugin/call_guard.h"
+#include "plugin/callback_frame.h"
 #include "plugin/fm_interface.h"
 #include "plugin/function_table.h"
 #include "plugin/host_sequences.h"
-#include "plugin/lifecycle.h"
 
 inline CString BooleanAnswer(bool success) {
     return CString(success ? kResultSuccess : kResultError);
@@ -22,24 +21,15 @@ inline CString BooleanAnswer(bool success) {
 template <class Call>
 int16_t RunCloudCallback(int16_t functionId, const FMDataVect* params, FMData* result,
                          Call&& call) {
-    return GuardedCall([&] {
-        HostText text;
-        CString answer;
-        if (!SessionPresent()) {
-            answer = kResultError;
-        } else {
-            const FunctionRow& row = FunctionRowFor(functionId);
-            const uint32_t count = ParameterCount(params);
-            if (count < static_cast<uint32_t>(row.minArgs) ||
-                count > static_cast<uint32_t>(row.maxArgs)) {
-                SetPluginError(kErrorInvalidParameterCount, CString());
-                answer = kResultError;
-            } else {
-                ClearPluginError(g_pPluginError.get());
-                answer = call(params);
-            }
+    return RunCallback(result, [&] {
+        const FunctionRow& row = FunctionRowFor(functionId);
+        const uint32_t count = ParameterCount(params);
+        if (count < static_cast<uint32_t>(row.minArgs) ||
+            count > static_cast<uint32_t>(row.maxArgs)) {
+            SetPluginError(kErrorInvalidParameterCount, CString());
+            return CString(kResultError);
         }
-        SetTextResult(result, text, answer);
-        text.Delete();
+        ClearPluginError(g_pPluginError.get());
+        return CString(call(params));
     });
 }

@@ -3,10 +3,9 @@
 #include "errors/plugin_error.h"
 #include "errors/trace_log.h"
 #include "platform/wide_runtime.h"
-#include "plugin/call_guard.h"
+#include "plugin/callback_frame.h"
 #include "plugin/callbacks.h"
 #include "plugin/host_sequences.h"
-#include "plugin/lifecycle.h"
 #include "resources/version.h"
 
 namespace {
@@ -69,42 +68,29 @@ CString LastErrorAnswer(const PluginError& record, const CString* type) {
 }  // namespace
 
 int16_t Do_VELK_Version(int16_t, const FMExprEnv*, const FMDataVect* params, FMData* result) {
-    return GuardedCall([&] {
-        HostText text;
-        CString answer;
-        if (!SessionPresent()) {
-            answer = kResultError;
-        } else {
-            ClearPluginError(g_pPluginError.get());
-            const std::unique_ptr<CString> type = ReadTextParameter(params, 0);
-            TraceEnter(u"Do_VELK_Version");
-            answer = VersionAnswer(type.get());
-            TraceReturn(u"Do_VELK_Version", answer);
-        }
-        SetTextResult(result, text, answer);
-        text.Delete();
+    return RunCallback(result, [&] {
+        ClearPluginError(g_pPluginError.get());
+        const std::unique_ptr<CString> type = ReadTextParameter(params, 0);
+        TraceEnter(u"Do_VELK_Version");
+        const CString answer = VersionAnswer(type.get());
+        TraceReturn(u"Do_VELK_Version", answer);
+        return answer;
     });
 }
 
 int16_t Do_VELK_GetLastError(int16_t, const FMExprEnv*, const FMDataVect* params, FMData* result) {
-    return GuardedCall([&] {
-        HostText text;
-        CString answer;
-        if (!SessionPresent()) {
-            answer = kResultError;
-        } else if (ParameterCount(params) > 1) {
+    return RunCallback(result, [&] {
+        if (ParameterCount(params) > 1) {
             SetPluginError(kErrorInvalidParameterCount, CString());
-            answer = kResultError;
-        } else {
-            const std::unique_ptr<CString> type = ReadTextParameter(params, 0);
-            TraceEnter(u"Do_VELK_GetLastError");
-            if (type && g_pTraceLog) {
-                CTraceLog::LogParam(CString(u"stra"), type.get());
-            }
-            answer = LastErrorAnswer(*g_pPluginError, type.get());
-            TraceReturn(u"Do_VELK_GetLastError", answer);
+            return CString(kResultError);
         }
-        SetTextResult(result, text, answer);
-        text.Delete();
+        const std::unique_ptr<CString> type = ReadTextParameter(params, 0);
+        TraceEnter(u"Do_VELK_GetLastError");
+        if (type && g_pTraceLog) {
+            CTraceLog::LogParam(CString(u"stra"), type.get());
+        }
+        const CString answer = LastErrorAnswer(*g_pPluginError, type.get());
+        TraceReturn(u"Do_VELK_GetLastError", answer);
+        return answer;
     });
 }
