@@ -144,11 +144,6 @@ SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operat
         if (!hash) return UnreadableBody();
         payloadHash = *hash;
     }
-    if (const std::optional<std::string> name = HeaderBreakingLine(operation.headers)) {
-        return ClientSideError(S3Errors::INVALID_PARAMETER_VALUE, "InvalidHeaderValue",
-                               "The request was not sent: the value of its " + *name +
-                                   " header holds a line break or NUL character.");
-    }
     const TransportOptions transport = TransportFor(client.configuration, settings);
     const auto& strategy = client.configuration.retryStrategy;
 
@@ -158,6 +153,12 @@ SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operat
         if (!RewindBody(operation.body)) return UnreadableBody();
         body.Clear();
         request.headers = SignedHeaders(client, operation, target, payloadHash);
+        // Every header is checked, the keys and the host among them, not only the caller's.
+        if (const std::optional<std::string> name = HeaderBreakingLine(request.headers)) {
+            return ClientSideError(S3Errors::INVALID_PARAMETER_VALUE, "InvalidHeaderValue",
+                                   "The request was not sent: the value of its " + *name +
+                                       " header holds a line break or NUL character.");
+        }
         HttpResponse response = Send(request, transport, body);
         std::optional<S3Error> error = AnswerError(operation, response, body);
         if (!error) return SendOutcome(std::move(response));

@@ -103,6 +103,25 @@ TEST_F(TransportTest, LineBreakInAHeaderIsRefusedBeforeSending) {
     }
 }
 
+TEST_F(TransportTest, LineBreakInTheKeysIsRefusedBeforeSending) {
+    FaultProxy proxy(S3Server().endpoint, FaultPlan{});
+    ScopedEnv endpoint("AWS_ENDPOINT_URL", proxy.Endpoint());
+    const S3ServerEnv& server = S3Server();
+    const Aws::Auth::AWSCredentials keys[] = {
+        {server.accessKeyId + "\r\nx-amz-meta-injected: 1", server.secretKey},
+        {server.accessKeyId, server.secretKey, "token\nx-amz-meta-injected: 1"},
+    };
+    for (const Aws::Auth::AWSCredentials& key : keys) {
+        const auto listed = Aws::S3::S3Client(key, GatewayConfiguration()).ListBuckets();
+        ASSERT_FALSE(listed.IsSuccess());
+        EXPECT_NE(listed.GetError().GetMessage().find("not sent"), std::string::npos)
+            << listed.GetError().GetMessage();
+        EXPECT_EQ(listed.GetError().GetResponseCode(),
+                  Aws::Http::HttpResponseCode::REQUEST_NOT_MADE);
+    }
+    EXPECT_EQ(proxy.Requests(), 0);
+}
+
 TEST_F(TransportTest, SkewedClockIsCorrectedFromTheServiceDate) {
     FaultProxy proxy(S3Server().endpoint, FaultPlan{});
     ScopedEnv endpoint("AWS_ENDPOINT_URL", proxy.Endpoint());
