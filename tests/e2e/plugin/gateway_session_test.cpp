@@ -172,6 +172,7 @@ TEST_P(DeleteFlagWords, DecideWhetherTheUploadedFileIsRemoved) {
         parameters.AddText(c.word);
     }
     EXPECT_EQ(Answer("VELK_PostObject", parameters), kOk);
+    EXPECT_EQ(LastErrorText(), u"Success") << "nothing is recorded for the word";
     EXPECT_EQ(fs::exists(path), !c.deletes);
     ASSERT_EQ(Answer("VELK_FetchFolderContents", Texts({bucket_})), kOk);
     EXPECT_EQ(Property(u"keys", 0), u"flagged\n") << "the upload went ahead";
