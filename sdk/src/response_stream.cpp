@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Aws {
@@ -15,18 +16,15 @@ namespace {
 
 constexpr std::size_t kWindowSize = 256 * 1024;
 
-std::string TemporaryFolder() {
-    const char* folder = std::getenv("TMPDIR");
-    return folder && *folder ? std::string(folder) : std::string("/tmp");
-}
+// The system's temporary folder. Not TMPDIR: the layer reads nothing else from the environment.
+constexpr char kTemporaryFolder[] = P_tmpdir;
 
 // A file without a name: O_TMPFILE where the file system has it, else made and unlinked at
 // once. Either way it disappears with its descriptor, also when the process dies.
 int OpenUnlinkedFile() {
-    const std::string folder = TemporaryFolder();
-    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    int fd = open(kTemporaryFolder, O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd >= 0) return fd;
-    std::string name = folder + "/velkora-body-XXXXXX";
+    std::string name = std::string(kTemporaryFolder) + "/velkora-body-XXXXXX";
     fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0) unlink(name.c_str());
     return fd;

@@ -214,6 +214,7 @@ CURLcode Configure(CURL* easy, const HttpRequest& request, const TransportOption
         {CURLOPT_PROTOCOLS_STR, "http,https"},
         // "" turns off the proxy variables of the environment: nothing else is read from it.
         {CURLOPT_PROXY, ""},
+        {CURLOPT_NOPROXY, ""},
         {CURLOPT_CAINFO, caFile},
         {CURLOPT_CAPATH, nullptr},
     };

@@ -229,6 +229,14 @@ TEST_F(OperationsTest, FortyMebibyteObjectRoundTripsByteForByte) {
     EXPECT_EQ(tail, content.substr(kSize - 16));
 }
 
+TEST_F(OperationsTest, SpilledBodyIgnoresTmpdir) {
+    // Past the memory part the body goes to the system's temporary folder, whatever TMPDIR says.
+    const std::string content(9 * 1024 * 1024, 's');
+    Put("spilled", content);
+    ScopedEnv tmpdir("TMPDIR", "/nonexistent/velkora-tmp");
+    EXPECT_EQ(Get("spilled"), content);
+}
+
 TEST_F(OperationsTest, ContentTypeDefaultsToBinaryAndCanBeSet) {
     Put("default", "x");
     PutObjectRequest put;
