@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -91,6 +92,32 @@ TEST(FmhostCommand, FailsOnlyWhenItCannotDoItsJob) {
         EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
         EXPECT_TRUE(Contains(run.output, c.says)) << c.arguments << "\n" << run.output;
     }
+}
+
+size_t CountRows(const std::string& listing, const std::string& kind) {
+    size_t count = 0;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) count += line.rfind(kind + "\t", 0) == 0;
+    return count;
+}
+
+// Without --plugin the command loads the module of this build.
+TEST(FmhostCommand, AnErrorAnswerOfTheModuleIsNoFailureOfTheCommand) {
+    const CommandRun run = Fmhost(
+        R"(--quote 'VELK_Version( "Short" )' 'VELK_Version( "x" )' 'VELK_GetLastError( 2 )')",
+        false);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "\"1.0.0.0\"\n\"!!ERROR!!\"\n\"-4\"\n");
+}
+
+TEST(FmhostCommand, ListsTheModulesScriptStepsFromHostVersion57) {
+    const CommandRun current = Fmhost("--list", false);
+    EXPECT_EQ(current.status, 0) << current.output;
+    EXPECT_EQ(CountRows(current.output, "function"), 12u) << current.output;
+    EXPECT_EQ(CountRows(current.output, "step"), 12u) << current.output;
+    const CommandRun older = Fmhost("--host-version 56 --list", false);
+    EXPECT_EQ(CountRows(older.output, "function"), 12u) << older.output;
+    EXPECT_EQ(CountRows(older.output, "step"), 0u) << older.output;
 }
 
 TEST(FmhostCommand, HelpDescribesTheCallSyntax) {
