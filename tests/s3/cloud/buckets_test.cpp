@@ -13,6 +13,10 @@ namespace {
 
 using Buckets = SignedInSession;
 
+// The signed payload hash of a request without a body (plain HTTP signs the payload).
+constexpr const char* kEmptyBodyHash =
+    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+
 TEST_F(Buckets, NameChecks) {
     const CString empty(u"");
     for (const CString* name : {static_cast<const CString*>(nullptr), &empty}) {
@@ -44,13 +48,18 @@ TEST_F(Buckets, CreateInTheGatewayRegion) {
     EXPECT_EQ(S3ToolOk({"ls", name}), "");
 }
 
-// An explicit "us-east-1" constraint is refused by the service, so none is sent for it.
+// An explicit "us-east-1" constraint is refused by the service, so none is sent for it: the
+// request goes without a body (the gateway would also take "us-east-1", its own region).
 TEST_F(Buckets, DefaultRegionSendsNoConstraint) {
     for (const char16_t* options :
          {u"region=us-east-1", u"region=US-EAST-1", u"region=", u"region=EU"}) {
         ASSERT_TRUE(SignIn(options));
         const CString name = W(FreshBucketName("default"));
+        const WireTap tap;
         EXPECT_TRUE(session->CreateFolder(&name)) << Utf8(CString(LastDetail().c_str()));
+        const auto heads = tap.Heads();
+        ASSERT_EQ(heads.size(), 1u);
+        EXPECT_EQ(HeaderOf(heads[0], "x-amz-content-sha256"), kEmptyBodyHash) << heads[0];
     }
 }
 
@@ -58,7 +67,11 @@ TEST_F(Buckets, DefaultRegionSendsNoConstraint) {
 TEST_F(Buckets, NewerRegionIsSentAsConstraint) {
     ASSERT_TRUE(SignIn(u"region=eu-north-1"));
     const CString name = W(FreshBucketName("newer"));
+    const WireTap tap;
     EXPECT_FALSE(session->CreateFolder(&name));
+    const auto heads = tap.Heads();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_NE(HeaderOf(heads[0], "x-amz-content-sha256"), kEmptyBodyHash) << heads[0];
     EXPECT_EQ(LastCode(), kErrorCloudService);
     EXPECT_EQ(LastMessage(), u"Undefined error. ");
     EXPECT_EQ(LastDetail(), u"The specified location-constraint is not valid");
@@ -91,19 +104,6 @@ TEST_F(Buckets, DeleteOfAMissingBucketRecordsTheServiceMessage) {
     EXPECT_EQ(LastMessage(), u"Undefined error. ");
     EXPECT_NE(LastDetail().find(u"NoSuchBucket"), std::u16string::npos);
 }
-
-// Points the sdk layer at another endpoint for one test, with a single attempt per request.
-class EndpointOverride {
-public:
-    explicit EndpointOverride(const std::string& endpoint) {
-        setenv("AWS_ENDPOINT_URL", endpoint.c_str(), 1);
-        setenv("AWS_MAX_ATTEMPTS", "1", 1);
-    }
-    ~EndpointOverride() {
-        setenv("AWS_ENDPOINT_URL", S3Server().endpoint.c_str(), 1);
-        unsetenv("AWS_MAX_ATTEMPTS");
-    }
-};
 
 TEST_F(Buckets, FailedListingAnswersEmptyAndRecordsTheFailure) {
     velkora::test::FaultPlan plan;

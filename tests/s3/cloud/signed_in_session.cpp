@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +62,39 @@ std::string S3ToolOk(const std::vector<std::string>& arguments) {
     const S3ToolRun run = RunS3Tool(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return run.out;
+}
+
+EndpointOverride::EndpointOverride(const std::string& endpoint) {
+    setenv("AWS_ENDPOINT_URL", endpoint.c_str(), 1);
+    setenv("AWS_MAX_ATTEMPTS", "1", 1);
+}
+
+EndpointOverride::~EndpointOverride() {
+    setenv("AWS_ENDPOINT_URL", S3Server().endpoint.c_str(), 1);
+    unsetenv("AWS_MAX_ATTEMPTS");
+}
+
+WireTap::WireTap() : proxy_(S3Server().endpoint, {}), override_(proxy_.Endpoint()) {}
+
+std::string HeaderOf(const std::string& head, const std::string& name) {
+    std::istringstream lines(head);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || colon != name.size() ||
+            !std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            })) {
+            continue;
+        }
+        const size_t value = line.find_first_not_of(' ', colon + 1);
+        return value == std::string::npos ? std::string() : line.substr(value);
+    }
+    return "(absent)";
 }
 
 void SignedInSession::SetUp() {

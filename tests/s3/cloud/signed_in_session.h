@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cloud/vk_funcs.h"
 #include "platform/cstring.h"
+#include "tests/support/fault_proxy.h"
 
 namespace cloudtest {
 
@@ -26,6 +28,32 @@ bool FileExists(const std::string& path);
 
 // Runs the independent client; fails the test when it reports an error.
 std::string S3ToolOk(const std::vector<std::string>& arguments);
+
+// Points the sdk layer at another endpoint for one test, with a single attempt per request.
+class EndpointOverride {
+public:
+    explicit EndpointOverride(const std::string& endpoint);
+    ~EndpointOverride();
+    EndpointOverride(const EndpointOverride&) = delete;
+    EndpointOverride& operator=(const EndpointOverride&) = delete;
+};
+
+// The value of a header in a request head, its name matched in any case; "(absent)" when the
+// head has none.
+std::string HeaderOf(const std::string& head, const std::string& name);
+
+// Relays the session's requests to the gateway unchanged and keeps their heads, so a test can
+// see what went on the wire.
+class WireTap {
+public:
+    WireTap();
+    // The request heads as received, in order.
+    std::vector<std::string> Heads() const { return proxy_.RequestHeads(); }
+
+private:
+    velkora::test::FaultProxy proxy_;
+    EndpointOverride override_;
+};
 
 class SignedInSession : public ::testing::Test {
 protected:
