@@ -158,6 +158,36 @@ TEST_F(Listing, PrefixDelimiterAndPageSize) {
     }
 }
 
+// Every listing carries a maximum: 1000 without a page size, else the text read as the C runtime
+// reads a number, sent unchanged; a listing with the folder alone sends nothing else.
+TEST_F(Listing, PageSizeOnTheWire) {
+    const struct {
+        const char16_t* maxKeys;
+        const char* sent;
+    } rows[] = {
+        {nullptr, "max-keys=1000"},
+        {u"25", "max-keys=25"},
+        {u" 25x", "max-keys=25"},
+        {u"abc", "max-keys=0"},
+        {u"-5", "max-keys=-5"},
+        {u"99999999999", "max-keys=2147483647"},
+        {u"-99999999999", "max-keys=-2147483648"},
+    };
+    for (const auto& row : rows) {
+        const WireTap tap;
+        List(nullptr, nullptr, row.maxKeys);
+        const auto heads = tap.Heads();
+        ASSERT_EQ(heads.size(), 1u);
+        const std::string requestLine = heads[0].substr(0, heads[0].find('\r'));
+        EXPECT_TRUE(
+            std::regex_search(requestLine, std::regex(std::string("[?&]") + row.sent + "[& ]")))
+            << requestLine;
+        for (const char* absent : {"prefix=", "delimiter=", "continuation-token="}) {
+            EXPECT_EQ(requestLine.find(absent), std::string::npos) << requestLine;
+        }
+    }
+}
+
 TEST_F(Listing, EmptyResultEmptiesTheCacheAndAFailureKeepsIt) {
     Put("one");
     ASSERT_TRUE(List());
