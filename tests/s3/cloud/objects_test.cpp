@@ -76,6 +76,17 @@ TEST_F(Objects, CopyWithinAndBetweenBuckets) {
     EXPECT_EQ(Fetched(other, "a/b/c.txt"), "copied content");
 }
 
+// The service decodes the copy source, so it goes out percent-encoded, its slashes kept.
+TEST_F(Objects, CopySourceIsEncodedOnTheWire) {
+    Seed("dir/with blank+plus.txt", "x");
+    const WireTap tap;
+    ASSERT_TRUE(Copy("dir/with blank+plus.txt", bucket, "copy"))
+        << Utf8(CString(LastDetail().c_str()));
+    const auto heads = tap.Heads();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(HeaderOf(heads[0], "x-amz-copy-source"), bucket + "/dir/with%20blank%2Bplus.txt");
+}
+
 TEST_F(Objects, CopyOfAMissingSourceRecordsTheServiceMessage) {
     EXPECT_FALSE(Copy("no-such-key", bucket, "copy"));
     EXPECT_EQ(LastCode(), kErrorCloudService);
