@@ -215,6 +215,46 @@ TEST_F(ModuleTest, InitSkipsARowTheHostCouldNotTake) {
     EXPECT_EQ(Answer("VELK_Version", Texts({u"Short"})), u"1.0.0.0");
 }
 
+// Init and shutdown made again with a host failure at their first, second, ... host operation.
+TEST_F(ModuleTest, InitAndShutdownOutliveAFailureOfAnyHostOperation) {
+    fmhost::ResetFaults();
+    ASSERT_EQ(plugin_.Init(kCurrentHostVersion), 59);
+    const int initOperations = fmhost::CallCount("*");
+    fmhost::ResetFaults();
+    plugin_.Shutdown(kCurrentHostVersion);
+    const int shutdownOperations = fmhost::CallCount("*");
+    for (int n = 1; n <= initOperations; ++n) {
+        SCOPED_TRACE("init, host failure at operation " + std::to_string(n));
+        fmhost::ResetFaults();
+        fmhost::FailNthCall("*", n);
+        EXPECT_EQ(plugin_.Init(kCurrentHostVersion), 59);
+        EXPECT_EQ(fmhost::LiveObjectCounts(), baseline_) << "a host object was left behind";
+        const auto functions = fmhost::RegisteredFunctions();
+        EXPECT_GE(functions.size(), 11u);
+        // At most one row is lost, so one of the first two functions answers from the session.
+        const bool withVersion = functions.front().id == 150;
+        fmhost::ResetFaults();
+        EXPECT_EQ(Answer(withVersion ? "VELK_Version" : "VELK_GetLastError", Texts({u"Short"})),
+                  withVersion ? u"1.0.0.0" : u"0");
+        plugin_.Shutdown(kCurrentHostVersion);
+    }
+    for (int n = 1; n <= shutdownOperations; ++n) {
+        SCOPED_TRACE("shutdown, host failure at operation " + std::to_string(n));
+        fmhost::ResetFaults();
+        ASSERT_EQ(plugin_.Init(kCurrentHostVersion), 59);
+        const FMFunctionCallback version = fmhost::RegisteredFunctions().front().callback;
+        fmhost::FailNthCall("*", n);
+        plugin_.Shutdown(kCurrentHostVersion);
+        EXPECT_EQ(fmhost::LiveObjectCounts(), baseline_) << "a host object was left behind";
+        fmhost::ResetFaults();
+        fmhost::ResultData result;
+        fmhost::ParameterVector none;
+        EXPECT_EQ(version(150, nullptr, none.get(), result.get()), 0);
+        EXPECT_EQ(result.Text(), u"!!ERROR!!") << "the session has ended";
+        fmhost::ClearRegistrations();
+    }
+}
+
 // The host finds the module's entry point by name; nothing else of the module is visible.
 TEST(ModuleExports, OnlyTheEntryPoint) {
     const std::string command = std::string("nm -D --defined-only '") + VELKORA_MODULE_PATH + "'";
