@@ -12,13 +12,6 @@ struct Authority {
     std::string port;  // empty when the URL names none
 };
 
-std::string ToLower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 // "scheme://host:port/..." → its parts; what follows the authority is not used. A text
 // without "://", or with a scheme other than http or https, keeps the configured scheme.
 Authority ParseOverride(const std::string& url, const std::string& defaultScheme) {
@@ -28,7 +21,7 @@ Authority ParseOverride(const std::string& url, const std::string& defaultScheme
     const size_t schemeEnd = rest.find("://");
     if (schemeEnd != std::string::npos) {
         // Only HTTP(S): a setting cannot turn a request into another protocol's.
-        const std::string scheme = ToLower(rest.substr(0, schemeEnd));
+        const std::string scheme = AsciiLower(rest.substr(0, schemeEnd));
         if (scheme == "http" || scheme == "https") authority.scheme = scheme;
         rest = rest.substr(schemeEnd + 3);
     }
@@ -72,7 +65,7 @@ bool IsVirtualHostableBucket(const std::string& bucket) {
 RequestTarget BuildRequestTarget(const EndpointRules& rules, const std::string& bucket,
                                  const std::string& key,
                                  const std::vector<std::pair<std::string, std::string>>& query) {
-    const std::string configuredScheme = ToLower(rules.scheme) == "http" ? "http" : "https";
+    const std::string configuredScheme = AsciiLower(rules.scheme) == "http" ? "http" : "https";
     Authority authority;
     bool pathStyle = true;
     if (rules.endpointOverride.empty()) {

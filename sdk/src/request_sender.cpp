@@ -4,9 +4,9 @@
 #include <optional>
 #include <thread>
 
-#include "body_hash.h"
 #include "endpoint.h"
 #include "http_error.h"
+#include "request_body.h"
 #include "settings.h"
 #include "signing_clock.h"
 #include "xml.h"
@@ -33,23 +33,6 @@ std::optional<std::string> HeaderBreakingLine(const HttpHeaders& headers) {
 
 bool IsHttps(const std::string& url) {
     return url.compare(0, 8, "https://") == 0;
-}
-
-// The length from the stream's start to its end; the stream is left at its start.
-std::optional<std::int64_t> BodyLength(std::istream& body) {
-    body.clear();
-    body.seekg(0, std::ios_base::end);
-    const std::streamoff end = body.tellg();
-    body.seekg(0, std::ios_base::beg);
-    if (!body || end < 0) return std::nullopt;
-    return static_cast<std::int64_t>(end);
-}
-
-bool RewindBody(std::istream* body) {
-    if (!body) return true;
-    body->clear();
-    body->seekg(0, std::ios_base::beg);
-    return static_cast<bool>(*body);
 }
 
 S3Error UnreadableBody() {
@@ -150,7 +133,7 @@ SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operat
     long retries = 0;
     bool clockCorrected = false;
     for (;;) {
-        if (!RewindBody(operation.body)) return UnreadableBody();
+        if (operation.body && !RewindBody(*operation.body)) return UnreadableBody();
         body.Clear();
         request.headers = SignedHeaders(client, operation, target, payloadHash);
         // Every header is checked, the keys and the host among them, not only the caller's.

@@ -10,21 +10,6 @@ namespace Internal {
 namespace {
 
 constexpr char kAlgorithm[] = "AWS4-HMAC-SHA256";
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-std::string ToHex(const unsigned char* bytes, size_t length) {
-    std::string hex;
-    hex.reserve(length * 2);
-    for (size_t i = 0; i < length; ++i) {
-        hex += kHexDigits[bytes[i] >> 4];
-        hex += kHexDigits[bytes[i] & 0x0F];
-    }
-    return hex;
-}
-
-std::string ToHex(const std::string& bytes) {
-    return ToHex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-}
 
 bool IsUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -33,13 +18,6 @@ bool IsUnreserved(unsigned char c) {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-std::string ToLower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 // Leading and trailing blanks removed, inner runs of blanks folded to one space.
@@ -69,7 +47,7 @@ CanonicalHeaders CanonicalizeHeaders(const HeaderList& headers) {
     HeaderList sorted;
     sorted.reserve(headers.size());
     for (const auto& [name, value] : headers) {
-        sorted.emplace_back(ToLower(name), NormalizeHeaderValue(value));
+        sorted.emplace_back(AsciiLower(name), NormalizeHeaderValue(value));
     }
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -92,13 +70,32 @@ CanonicalHeaders CanonicalizeHeaders(const HeaderList& headers) {
 
 }  // namespace
 
+std::string LowerHex(std::string_view bytes) {
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        hex += kHexDigits[c >> 4];
+        hex += kHexDigits[c & 0x0F];
+    }
+    return hex;
+}
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
 std::string Sha256Hex(std::string_view data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
         return std::string();
     }
-    return ToHex(digest, length);
+    return LowerHex(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
 std::string HmacSha256(std::string_view key, std::string_view data) {
@@ -166,7 +163,7 @@ Signature SignV4(const SigningRequest& request, const SigningCredentials& creden
     const std::string regionKey = HmacSha256(dateKey, scope.region);
     const std::string serviceKey = HmacSha256(regionKey, scope.service);
     const std::string signingKey = HmacSha256(serviceKey, "aws4_request");
-    result.signature = ToHex(HmacSha256(signingKey, result.stringToSign));
+    result.signature = LowerHex(HmacSha256(signingKey, result.stringToSign));
 
     result.authorization = std::string(kAlgorithm) + " Credential=" + credentials.accessKeyId +
                            '/' + credentialScope + ", SignedHeaders=" + result.signedHeaders +

@@ -14,6 +14,10 @@ namespace Internal {
 using QueryParameters = std::vector<std::pair<std::string, std::string>>;
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+// Lower-case hex of the bytes.
+std::string LowerHex(std::string_view bytes);
+// ASCII letters lowered, every other byte kept: for names that are case-insensitive.
+std::string AsciiLower(std::string text);
 // Lower-case hex of the SHA-256 of data.
 std::string Sha256Hex(std::string_view data);
 // The raw 32 bytes of HMAC-SHA256(key, data).
