@@ -4,7 +4,7 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "transport.h"
+#include "sdk/src/transport.h"
 
 namespace Aws {
 

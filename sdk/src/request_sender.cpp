@@ -1,15 +1,15 @@
-#include "request_sender.h"
+#include "sdk/src/request_sender.h"
 
 #include <chrono>
 #include <optional>
 #include <thread>
 
-#include "endpoint.h"
-#include "http_error.h"
-#include "request_body.h"
-#include "settings.h"
-#include "signing_clock.h"
-#include "xml.h"
+#include "sdk/src/endpoint.h"
+#include "sdk/src/http_error.h"
+#include "sdk/src/request_body.h"
+#include "sdk/src/settings.h"
+#include "sdk/src/signing_clock.h"
+#include "sdk/src/xml.h"
 
 namespace Aws {
 namespace Internal {

@@ -11,9 +11,9 @@
 #include <istream>
 #include <string>
 
-#include "response_stream.h"
-#include "signing.h"
-#include "transport.h"
+#include "sdk/src/response_stream.h"
+#include "sdk/src/signing.h"
+#include "sdk/src/transport.h"
 
 namespace Aws {
 namespace Internal {

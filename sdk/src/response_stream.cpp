@@ -1,4 +1,4 @@
-#include "response_stream.h"
+#include "sdk/src/response_stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "request_sender.h"
-#include "response_stream.h"
-#include "xml.h"
+#include "sdk/src/request_sender.h"
+#include "sdk/src/response_stream.h"
+#include "sdk/src/xml.h"
 
 namespace Aws {
 namespace S3 {

@@ -1,4 +1,4 @@
-#include "settings.h"
+#include "sdk/src/settings.h"
 
 #include <cerrno>
 #include <climits>

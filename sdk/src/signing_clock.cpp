@@ -1,4 +1,4 @@
-#include "signing_clock.h"
+#include "sdk/src/signing_clock.h"
 
 #include <aws/core/testing/ClockSkew.h>
 

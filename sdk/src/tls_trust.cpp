@@ -1,4 +1,4 @@
-#include "tls_trust.h"
+#include "sdk/src/tls_trust.h"
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>

@@ -1,4 +1,4 @@
-#include "transport.h"
+#include "sdk/src/transport.h"
 
 #include <curl/curl.h>
 
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "tls_trust.h"
+#include "sdk/src/tls_trust.h"
 
 namespace Aws {
 namespace Internal {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "response_stream.h"
+#include "sdk/src/response_stream.h"
 
 namespace Aws {
 namespace Internal {
