@@ -57,6 +57,48 @@ TEST_F(Credentials, ListingCacheSurvivesNewCredentials) {
     EXPECT_EQ(session->GetPropertyForFolderContent(&keyName, 0), CString(u"kept"));
 }
 
+// The region in the signature's scope of the one request a call sent.
+std::string SignedRegion(const WireTap& tap) {
+    const auto heads = tap.Heads();
+    EXPECT_EQ(heads.size(), 1u);
+    if (heads.empty()) {
+        return "(no request)";
+    }
+    const std::string authorization = HeaderOf(heads[0], "authorization");
+    const size_t end = authorization.find("/s3/aws4_request");
+    if (end == std::string::npos || end == 0) {
+        return authorization;
+    }
+    const size_t start = authorization.rfind('/', end - 1);
+    return authorization.substr(start + 1, end - start - 1);
+}
+
+// The key test and the bucket listing keep the default region; every other request carries the
+// session region, as written.
+TEST_F(Credentials, SessionRegionReachesEveryRequestButTheListings) {
+    {
+        const WireTap tap;
+        ASSERT_TRUE(SignIn(u"region=EU-Central-1"));
+        EXPECT_EQ(SignedRegion(tap), "us-east-1");
+    }
+    {
+        const WireTap tap;
+        session->ListAllFolders();
+        EXPECT_EQ(SignedRegion(tap), "us-east-1");
+    }
+    {
+        const WireTap tap;
+        ListBucket();
+        EXPECT_EQ(SignedRegion(tap), "EU-Central-1");
+    }
+    {
+        const WireTap tap;
+        const CString missing = W(FreshBucketName("missing"));
+        session->DeleteFolder(&missing);
+        EXPECT_EQ(SignedRegion(tap), "EU-Central-1");
+    }
+}
+
 // The options choose the session region; the gateway shows it through the location constraint
 // of a new bucket, which it accepts only when it is its own region or absent.
 struct OptionsRow {
