@@ -87,4 +87,18 @@ TEST_F(LocalFiles, RemovalClearsReadOnlyAndNamesTheFailure) {
               u"File successfully uploaded, but the local file failed to delete.");
 }
 
+// Root may remove anything; the gateway tests cover this case as another user.
+TEST_F(LocalFiles, RefusedRemovalNamesAccessDenied) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may remove any file";
+    }
+    std::filesystem::create_directory(scratch + "/locked");
+    std::ofstream(scratch + "/locked/file") << "x";
+    ASSERT_EQ(chmod((scratch + "/locked").c_str(), 0555), 0);
+    EXPECT_EQ(std::u16string(RemoveUploadedFile(Path("locked/file"))),
+              u"File successfully uploaded, but the local file failed to delete: Access denied");
+    EXPECT_TRUE(std::filesystem::exists(scratch + "/locked/file"));
+    chmod((scratch + "/locked").c_str(), 0755);
+}
+
 }  // namespace
