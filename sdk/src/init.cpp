@@ -21,8 +21,6 @@ void InitAPI(const SDKOptions&) {
     Internal::StartTransport();
 }
 
-void ShutdownAPI(const SDKOptions&) {}
-
 namespace Testing {
 
 void FailNextInitAPI() {

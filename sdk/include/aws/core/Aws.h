@@ -6,7 +6,6 @@ namespace Aws {
 
 struct LoggingOptions {
     Utils::Logging::LogLevel logLevel = Utils::Logging::LogLevel::Off;
-    const char* defaultLogPrefix = "aws_sdk_";
 };
 
 struct SDKOptions {
@@ -15,10 +14,8 @@ struct SDKOptions {
 
 // Starts the process-wide HTTP and TLS state (curl, OpenSSL, the shared connection cache) once.
 // Safe to call from several threads and again later; a later call finds everything in place.
+// Throws std::runtime_error when curl cannot start; a later call tries again. There is no
+// ShutdownAPI: the state is freed when the module is unloaded or the process ends.
 void InitAPI(const SDKOptions& options);
-
-// The process-wide state lives until the process ends: connections may still be in use by other
-// threads, and a later InitAPI must find it intact. Kept for callers shaped like SDK code.
-void ShutdownAPI(const SDKOptions& options);
 
 }  // namespace Aws

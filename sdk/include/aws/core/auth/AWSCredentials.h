@@ -19,7 +19,6 @@ public:
 
     void SetAWSAccessKeyId(const Aws::String& value) { m_accessKeyId = value; }
     void SetAWSSecretKey(const Aws::String& value) { m_secretKey = value; }
-    void SetSessionToken(const Aws::String& value) { m_sessionToken = value; }
 
 private:
     Aws::String m_accessKeyId;

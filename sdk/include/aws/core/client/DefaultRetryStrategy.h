@@ -16,8 +16,6 @@ public:
     long CalculateDelayBeforeNextRetry(const AWSError<CoreErrors>& error,
                                        long attemptedRetries) const override;
 
-    long GetMaxRetries() const { return m_maxRetries; }
-
 private:
     long m_maxRetries;
     long m_scaleFactor;

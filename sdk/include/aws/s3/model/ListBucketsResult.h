@@ -14,7 +14,6 @@ namespace Model {
 class ListBucketsResult {
 public:
     const Aws::Vector<Bucket>& GetBuckets() const { return m_buckets; }
-    void SetBuckets(Aws::Vector<Bucket> value) { m_buckets = std::move(value); }
     ListBucketsResult& AddBuckets(Bucket value) {
         m_buckets.push_back(std::move(value));
         return *this;

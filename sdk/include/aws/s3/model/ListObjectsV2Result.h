@@ -15,7 +15,6 @@ namespace Model {
 class ListObjectsV2Result {
 public:
     const Aws::Vector<Object>& GetContents() const { return m_contents; }
-    void SetContents(Aws::Vector<Object> value) { m_contents = std::move(value); }
     ListObjectsV2Result& AddContents(Object value) {
         m_contents.push_back(std::move(value));
         return *this;
