@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     (void)Aws::Internal::ParseErrorBody(body);
+    (void)Aws::Internal::IsCopyObjectResult(body);
 
     // The first two bytes choose the status, so every status meets every body.
     const int status = size >= 2 ? 100 + (data[0] << 8 | data[1]) % 500 : 500;
