@@ -1,4 +1,5 @@
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -39,7 +40,9 @@ struct ArmedFault {
     int32_t code;
 };
 
+// Host threads that call side by side share the switch.
 struct FaultState {
+    std::mutex lock;
     std::map<std::string, ArmedFault> armed;
     std::map<std::string, int> calls;
 };
@@ -74,16 +77,19 @@ void FailNthCall(const std::string& operation, int n, int code) {
     if (code != detail::kHostOutOfMemory && code != detail::kHostFailure) {
         throw std::invalid_argument("a host error code is 1 or 2");
     }
+    std::lock_guard<std::mutex> hold(Faults().lock);
     Faults().armed[operation] = ArmedFault{n, code};
 }
 
 void ResetFaults() {
+    std::lock_guard<std::mutex> hold(Faults().lock);
     Faults().armed.clear();
     Faults().calls.clear();
 }
 
 int CallCount(const std::string& operation) {
     RequireOperation(operation);
+    std::lock_guard<std::mutex> hold(Faults().lock);
     const auto found = Faults().calls.find(operation);
     return found == Faults().calls.end() ? 0 : found->second;
 }
@@ -91,6 +97,7 @@ int CallCount(const std::string& operation) {
 namespace detail {
 
 int32_t TakeInjectedFault(const char* operation) {
+    std::lock_guard<std::mutex> hold(Faults().lock);
     ++Faults().calls[operation];
     ++Faults().calls[kAnyOperation];
     const int32_t own = Fires(operation);

@@ -1,6 +1,8 @@
 // The test host's side of the plug-in interface: what a host builds for a call (parameters, the
 // result Data), what the module registered, the fault switch and the counters of live objects.
-// Like the host's calculation engine, the test host drives a module from one thread at a time.
+// Its state (live objects, usage errors, the fault switch) is guarded, so that host threads may
+// call a module's callbacks side by side; the registration tables change only at the init and
+// shutdown messages, which must not overlap calls.
 #pragma once
 
 #include <cstdint>

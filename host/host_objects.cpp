@@ -1,5 +1,6 @@
 #include "host/host_objects.h"
 
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,13 @@ std::unordered_map<const void*, ObjectKind>& LiveObjects() {
     return objects;
 }
 
+// Calls may run side by side on several host threads: the register of live objects and the list
+// of usage errors are shared by all of them.
+std::mutex& RegisterLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
 
 std::vector<std::string>& UsageErrors() {
@@ -23,19 +31,23 @@ std::vector<std::string>& UsageErrors() {
 }
 
 void AddLive(const void* object, ObjectKind kind) {
+    std::lock_guard<std::mutex> hold(RegisterLock());
     LiveObjects()[object] = kind;
 }
 
 void RemoveLive(const void* object) {
+    std::lock_guard<std::mutex> hold(RegisterLock());
     LiveObjects().erase(object);
 }
 
 bool IsLive(const void* object, ObjectKind kind) {
+    std::lock_guard<std::mutex> hold(RegisterLock());
     const auto found = LiveObjects().find(object);
     return found != LiveObjects().end() && found->second == kind;
 }
 
 size_t CountLive(ObjectKind kind) {
+    std::lock_guard<std::mutex> hold(RegisterLock());
     size_t count = 0;
     for (const auto& entry : LiveObjects()) count += entry.second == kind ? 1 : 0;
     return count;
@@ -47,7 +59,10 @@ const FMLocale* DefaultLocale() {
 }
 
 void Misuse(const char* operation, const char* what) {
-    UsageErrors().push_back(std::string(operation) + ": " + what);
+    {
+        std::lock_guard<std::mutex> hold(RegisterLock());
+        UsageErrors().push_back(std::string(operation) + ": " + what);
+    }
     throw HostRefusal();
 }
 
@@ -62,6 +77,7 @@ LiveObjects LiveObjectCounts() {
 
 std::vector<std::string> TakeUsageErrors() {
     std::vector<std::string> taken;
+    std::lock_guard<std::mutex> hold(detail::RegisterLock());
     taken.swap(detail::UsageErrors());
     return taken;
 }
