@@ -1,0 +1,75 @@
+// The response body buffer with a tiny memory part, so the spill to the temporary file, reads
+// across the two parts and through the file's read window, seeking, and clearing before a retry
+// are all seen offline.
+#include "sdk/src/response_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <istream>
+#include <random>
+#include <string>
+
+namespace {
+
+using Aws::Internal::ResponseBuffer;
+
+std::string ReadFrom(ResponseBuffer& buffer, std::streamoff position) {
+    std::istream stream(&buffer);
+    stream.seekg(position);
+    std::string text;
+    char chunk[4096];
+    while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(stream.gcount()));
+    }
+    return text;
+}
+
+std::string RandomBytes(size_t size) {
+    std::mt19937 random(7);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+}
+
+TEST(ResponseBuffer, SpillsPastTheMemoryPartAndReadsBothAsOne) {
+    // Larger than the file's read window, appended in uneven pieces.
+    const std::string content = RandomBytes(600 * 1024 + 13);
+    ResponseBuffer buffer(1000);
+    for (size_t at = 0, piece = 1; at < content.size(); at += piece, piece = piece * 3 % 70001) {
+        ASSERT_TRUE(buffer.Append(content.data() + at, std::min(piece, content.size() - at)));
+    }
+    EXPECT_EQ(buffer.Size(), content.size());
+    EXPECT_EQ(buffer.ReadPrefix(100), content.substr(0, 100));
+    EXPECT_EQ(buffer.ReadPrefix(5000), content.substr(0, 5000));
+    for (std::streamoff position : {0, 999, 1000, 1001, 300 * 1024, 600 * 1024 + 12}) {
+        EXPECT_TRUE(ReadFrom(buffer, position) == content.substr(position)) << position;
+    }
+    EXPECT_TRUE(ReadFrom(buffer, static_cast<std::streamoff>(content.size())).empty());
+}
+
+TEST(ResponseBuffer, ClearForgetsEverythingAndTakesANewBody) {
+    ResponseBuffer buffer(4);
+    ASSERT_TRUE(buffer.Append("first attempt, cut short", 24));
+    EXPECT_EQ(ReadFrom(buffer, 3), "st attempt, cut short");
+    buffer.Clear();
+    EXPECT_EQ(buffer.Size(), 0u);
+    EXPECT_TRUE(ReadFrom(buffer, 0).empty());
+    ASSERT_TRUE(buffer.Append("second", 6));
+    EXPECT_EQ(ReadFrom(buffer, 0), "second");
+    EXPECT_EQ(buffer.ReadPrefix(100), "second");
+}
+
+TEST(ResponseBuffer, SeeksOnlyWithinTheBody) {
+    ResponseBuffer buffer(4);
+    ASSERT_TRUE(buffer.Append("0123456789", 10));
+    std::istream stream(&buffer);
+    stream.seekg(0, std::ios_base::end);
+    EXPECT_EQ(stream.tellg(), 10);
+    stream.seekg(-3, std::ios_base::cur);
+    EXPECT_EQ(static_cast<char>(stream.get()), '7');
+    stream.seekg(11);
+    EXPECT_TRUE(stream.fail());
+}
+
+}  // namespace
