@@ -24,7 +24,17 @@ using velkora::test::Fault;
 using velkora::test::FaultPlan;
 using velkora::test::FaultProxy;
 
-class TransportTest : public GatewayTest {};
+class TransportTest : public GatewayTest {
+protected:
+    // Copies to "target" in the test's bucket with a fresh client.
+    CopyObjectOutcome CopyToTarget(const std::string& copySource) {
+        CopyObjectRequest copy;
+        copy.SetCopySource(copySource);
+        copy.SetBucket(bucket_);
+        copy.SetKey("target");
+        return GatewayClient().CopyObject(copy);
+    }
+};
 
 TEST(InitApiTest, StartsOnceFromManyThreadsAndAgainLater) {
     std::vector<std::thread> threads;
@@ -79,11 +89,7 @@ TEST_F(TransportTest, UnreadableCaBundleFailsTheConnection) {
 
 TEST_F(TransportTest, LineBreakInAHeaderIsRefusedBeforeSending) {
     Put("source", "x");
-    CopyObjectRequest copy;
-    copy.SetCopySource(bucket_ + "/source\r\nx-amz-meta-injected: 1");
-    copy.SetBucket(bucket_);
-    copy.SetKey("target");
-    const auto copied = GatewayClient().CopyObject(copy);
+    const auto copied = CopyToTarget(bucket_ + "/source\r\nx-amz-meta-injected: 1");
     ASSERT_FALSE(copied.IsSuccess());
     EXPECT_NE(copied.GetError().GetMessage().find("not sent"), std::string::npos);
     EXPECT_EQ(copied.GetError().GetResponseCode(), Aws::Http::HttpResponseCode::REQUEST_NOT_MADE);
@@ -183,11 +189,7 @@ TEST_F(TransportTest, UnreadableCopyAnswerIsAFailureAndNotRetried) {
     plan.fault = Fault::kMalformedXml;
     FaultProxy proxy(S3Server().endpoint, plan);
     ScopedEnv endpoint("AWS_ENDPOINT_URL", proxy.Endpoint());
-    CopyObjectRequest copy;
-    copy.SetCopySource(bucket_ + "/source");
-    copy.SetBucket(bucket_);
-    copy.SetKey("target");
-    const auto copied = GatewayClient().CopyObject(copy);
+    const auto copied = CopyToTarget(bucket_ + "/source");
     ASSERT_FALSE(copied.IsSuccess());
     EXPECT_EQ(copied.GetError().GetMessage(), "The service's answer could not be read.");
     EXPECT_FALSE(copied.GetError().ShouldRetry());
