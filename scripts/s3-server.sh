@@ -129,6 +129,11 @@ paxos propose interval = 0.05
 paxos min wait = 0.01
 
 [client.rgw]
+# Replaced and deleted objects give their memory back at once, so the in-memory store holds
+# only live data however often a benchmark overwrites its large objects.
+rgw gc obj min wait = 0
+rgw gc processor period = 2
+rgw gc processor max time = 2
 rgw frontends = beast tcp_nodelay=1 endpoint=127.0.0.1:$http_port ssl_endpoint=127.0.0.1:$https_port ssl_certificate=$DIR/tls/server.pem ssl_private_key=$DIR/tls/server.key
 EOF
 }
