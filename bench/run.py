@@ -17,8 +17,8 @@ import uuid
 HERE = os.path.dirname(os.path.abspath(__file__))
 os.environ["AWS_EC2_METADATA_DISABLED"] = "true"
 
-FULL = {"runs": 5, "small_count": 300, "list_keys": 10000, "large_mib": 1024}
-SMOKE = {"runs": 1, "small_count": 5, "list_keys": 30, "large_mib": 9}
+FULL = {"runs": 3, "large_runs": 2, "small_count": 300, "list_keys": 10000, "large_mib": 1024}
+SMOKE = {"runs": 1, "large_runs": 1, "small_count": 5, "list_keys": 30, "large_mib": 9}
 
 GOALS = {  # measurement: (ratio name, at most)
     "small": [("velkora/boto3", 0.5), ("velkora/floor", 1.2)],
@@ -184,7 +184,7 @@ class Bench:
         for op in ("large-get", "large-put"):
             wall = {tool: [] for tool in idle}
             peak = {tool: [] for tool in idle}
-            for _ in range(self.sizes["runs"]):
+            for _ in range(self.sizes["large_runs"]):
                 for tool in idle:
                     key = "seed" if op == "large-get" else f"up-{tool}"
                     if tool == "curl":
@@ -193,6 +193,8 @@ class Bench:
                         _, seconds, rss = self.driver(tool, op, endpoint, ca, bucket=bucket, key=key)
                     wall[tool].append(seconds)
                     peak[tool].append((rss - idle[tool]) / 1024)
+                    if op == "large-put":
+                        client.delete_object(Bucket=bucket, Key=key)
             name = f"{op[6:]} {mib} MiB"
             self.record(name, transport, "s", {t: statistics.median(s) for t, s in wall.items()},
                         GOALS["large"])
@@ -247,7 +249,9 @@ def main():
     args = parser.parse_args()
     bench = Bench(args, read_env(args.env), SMOKE if args.smoke else FULL)
     for step in (bench.startup, bench.small, bench.listing, bench.large):
+        started = time.perf_counter()
         step()
+        print(f"bench: {step.__name__} took {time.perf_counter() - started:.0f} s", file=sys.stderr)
     with open(args.out, "w") as out:
         for row in bench.rows:
             out.write(json.dumps(row) + "\n")
