@@ -16,6 +16,12 @@ bool VKFuncs::CopyObject(const CString* sourceFolder, const CString* sourceObjec
     if (!client) {
         return false;
     }
+    // The service splits the copy source at its first slash: a folder ID holding one would name
+    // another object of another folder. No folder name holds a slash.
+    if (sourceFolder->Find(u'/') >= 0) {
+        SetPluginError(kErrorInvalidParameterValue, u"Source Folder ID is blank or invalid.");
+        return false;
+    }
     Aws::S3::Model::CopyObjectRequest request;
     request.SetCopySource(EncodeCopySource(ToSdkText(*sourceFolder), ToSdkText(*sourceObject)));
     request.SetBucket(ToSdkText(*destinationFolder));

@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(Objects, CopyArgumentChecksInOrder) {
-    const CString a(u"a"), empty(u"");
+    const CString a(u"a"), empty(u""), slashed(u"a/b");
     const struct {
         const CString* sourceFolder;
         const CString* sourceObject;
@@ -42,6 +42,8 @@ TEST_F(Objects, CopyArgumentChecksInOrder) {
         {&a, &a, &empty, &a, u"Destination Folder ID is blank or invalid."},
         {&a, &a, &a, nullptr, u"Destination Object ID is blank or invalid."},
         {&a, &a, &a, &empty, u"Destination Object ID is blank or invalid."},
+        // Would copy object "b/a" of folder "a": refused before anything is sent.
+        {&slashed, &a, &a, &a, u"Source Folder ID is blank or invalid."},
     };
     for (const auto& row : rows) {
         EXPECT_FALSE(session->CopyObject(row.sourceFolder, row.sourceObject, row.destinationFolder,
