@@ -42,9 +42,21 @@ show() {
         if [[ $line == '## '* ]]; then
             heading "${line#\#\# }"
         elif [[ -n ${line//[[:space:]]/} && $line != '#'* ]]; then
-            printf '  %-72s -> %s\n' "$line" "${show_answers[index]}"
+            # The secret key is never shown, not even the local gateway's.
+            printf '  %-72s -> %s\n' "${line//"$AWS_SECRET_ACCESS_KEY"/'{secret key}'}" \
+                "${show_answers[index]}"
             index=$((index + 1))
         fi
+    done
+}
+
+# The call scripts name the gateway's keys by placeholders, "{access key}" and "{secret key}";
+# the keys are settings of s3-server.sh and reach fmhost through a pipe, never a file.
+with_keys() {
+    local line
+    for line in "$@"; do
+        line=${line//'{access key}'/$AWS_ACCESS_KEY_ID}
+        printf '%s\n' "${line//'{secret key}'/$AWS_SECRET_ACCESS_KEY}"
     done
 }
 
@@ -52,7 +64,7 @@ show() {
 walk_script() {
     local script=$1 lines=()
     mapfile -t lines <"$script"
-    "$FMHOST" --quote --script "$script" >"$WORK/answers"
+    "$FMHOST" --quote --script <(with_keys "${lines[@]}") >"$WORK/answers"
     mapfile -t ANSWERS <"$WORK/answers"
     show lines ANSWERS
 }
@@ -93,8 +105,6 @@ set -a
 source "$GATEWAY/env"
 set +a
 echo "  gateway at $AWS_ENDPOINT_URL"
-grep -qF "\"$AWS_ACCESS_KEY_ID\"" "$ROOT/examples/demo.calc" ||
-    fail "examples/demo.calc does not carry the gateway's access key $AWS_ACCESS_KEY_ID"
 
 head -c 300000 /dev/urandom >"$WORK/report.bin"
 echo "first note" >"$WORK/a.txt"

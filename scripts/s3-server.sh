@@ -9,6 +9,8 @@
 #   S3_SERVER_REGION       the zonegroup's api_name, the only bucket location it accepts (us-east-1)
 #   S3_SERVER_MEMSTORE_MB  capacity of the in-memory store in MiB (1024); memory is only taken as
 #                          objects arrive. A 1 GiB object needs about 2048.
+#   S3_SERVER_ACCESS_KEY, S3_SERVER_SECRET_KEY
+#                          the test user's keys (fixed test keys by default)
 #
 # DIR/env holds, one VAR=VALUE a line: AWS_ENDPOINT_URL, AWS_ACCESS_KEY_ID, AWS_SECRET_ACCESS_KEY,
 # S3_SERVER_REGION, VELKORA_S3_HTTPS_ENDPOINT, VELKORA_S3_CA_BUNDLE.
@@ -18,8 +20,8 @@ readonly SCRIPTS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$SCRIPTS/lib/packages.sh"
 
 readonly PACKAGES=(ceph-mon ceph-osd radosgw ceph-common python3-boto3 openssl)
-readonly ACCESS_KEY=VELKORATESTACCESSKEY
-readonly SECRET_KEY=velkoraTestSecretKey0123456789abcdefghij
+readonly ACCESS_KEY=${S3_SERVER_ACCESS_KEY:-VELKORATESTACCESSKEY}
+readonly SECRET_KEY=${S3_SERVER_SECRET_KEY:-velkoraTestSecretKey0123456789abcdefghij}
 readonly TEST_USER=velkora-test
 readonly START_LIMIT_S=90
 readonly MARKER=.velkora-s3-server
