@@ -35,6 +35,8 @@ CTraceLog::~CTraceLog() {
 
 bool CTraceLog::Open() {
     if (!filePath) return false;
+    // A stream left open by an earlier Open is closed, not lost.
+    if (stream) std::fclose(stream);
     // Appending from each writer keeps the file shareable with other processes between lines.
     stream = _wfopen(filePath->GetString(), u"a+b");
     return stream != nullptr;

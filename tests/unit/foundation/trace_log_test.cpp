@@ -111,6 +111,13 @@ TEST_F(TraceLogFile, NoStreamStaysOpenBetweenLines) {
     EXPECT_EQ(Lines().size(), 1u);
 }
 
+TEST_F(TraceLogFile, AnOpenBeforeAWriteLeavesNoSecondStream) {
+    ASSERT_TRUE(g_pTraceLog->Open());
+    g_pTraceLog->WriteLine(u"one");
+    EXPECT_EQ(g_pTraceLog->stream, nullptr);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"\tone"});
+}
+
 TEST(TraceLogUnopenable, DropsTheLinesAndStillMovesTheDepth) {
     TempFolder folder;
     const std::string missing = folder.Path() + "/no-such-folder/trace.log";
