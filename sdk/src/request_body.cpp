@@ -40,7 +40,7 @@ std::optional<std::string> Sha256HexOfStream(std::istream& stream) {
         return std::nullopt;
     }
     if (!RewindBody(stream)) return std::nullopt;
-    std::vector<char> chunk(256 * 1024);
+    std::vector<char> chunk(1024 * 1024);
     while (stream) {
         stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         const std::streamsize got = stream.gcount();

@@ -98,6 +98,37 @@ ResponseBuffer::int_type ResponseBuffer::underflow() {
     return traits_type::to_int_type(*gptr());
 }
 
+// Large reads of the file part go straight into the caller's buffer, without the window's copy.
+std::streamsize ResponseBuffer::xsgetn(char* destination, std::streamsize count) {
+    std::streamsize done = 0;
+    while (done < count) {
+        const std::streamsize buffered = egptr() - gptr();
+        if (buffered > 0) {
+            const std::streamsize taken = std::min(buffered, count - done);
+            std::copy(gptr(), gptr() + taken, destination + done);
+            gbump(static_cast<int>(taken));
+            done += taken;
+            continue;
+        }
+        const std::uint64_t position = Position();
+        const std::size_t wanted = static_cast<std::size_t>(count - done);
+        if (position < m_memory.size() || wanted < kWindowSize) {
+            if (traits_type::eq_int_type(underflow(), traits_type::eof())) break;
+            continue;
+        }
+        const std::uint64_t fileOffset = position - m_memory.size();
+        if (fileOffset >= m_fileSize) break;
+        const ssize_t got = pread(m_file, destination + done,
+                                  std::min<std::uint64_t>(wanted, m_fileSize - fileOffset),
+                                  static_cast<off_t>(fileOffset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += got;
+        MoveTo(position + static_cast<std::uint64_t>(got));
+    }
+    return done;
+}
+
 std::streamsize ResponseBuffer::showmanyc() {
     const std::uint64_t left = Size() - Position();
     return left > 0 ? static_cast<std::streamsize>(left) : -1;

@@ -31,6 +31,7 @@ public:
 
 protected:
     int_type underflow() override;
+    std::streamsize xsgetn(char* destination, std::streamsize count) override;
     std::streamsize showmanyc() override;
     pos_type seekoff(off_type offset, std::ios_base::seekdir direction,
                      std::ios_base::openmode mode) override;

@@ -98,6 +98,8 @@ void StartOnce() {
     }
 }
 
+constexpr long kTransferBufferSize = 512 * 1024;
+
 struct Transfer {
     const HttpRequest* request;
     const std::string* extraCaFile;
@@ -202,6 +204,9 @@ CURLcode Configure(CURL* easy, const HttpRequest& request, const TransportOption
         {CURLOPT_LOW_SPEED_LIMIT, stallSeconds > 0 ? 1L : 0L},
         {CURLOPT_LOW_SPEED_TIME, stallSeconds},
         {CURLOPT_MAXCONNECTS, static_cast<long>(options.maxConnections)},
+        // Larger than curl's 16 KiB and 64 KiB defaults: a large object passes in fewer calls.
+        {CURLOPT_BUFFERSIZE, kTransferBufferSize},
+        {CURLOPT_UPLOAD_BUFFERSIZE, kTransferBufferSize},
     };
     for (const auto& [option, value] : numbers) {
         if (CURLcode code = curl_easy_setopt(easy, option, value)) return code;

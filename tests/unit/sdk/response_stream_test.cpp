@@ -9,18 +9,21 @@
 #include <istream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Aws::Internal::ResponseBuffer;
 
-std::string ReadFrom(ResponseBuffer& buffer, std::streamoff position) {
+// Small chunks go through the read window, chunks past it are read straight from the file.
+std::string ReadFrom(ResponseBuffer& buffer, std::streamoff position, size_t chunkSize = 4096) {
     std::istream stream(&buffer);
     stream.seekg(position);
     std::string text;
-    char chunk[4096];
-    while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) {
-        text.append(chunk, static_cast<size_t>(stream.gcount()));
+    std::vector<char> chunk(chunkSize);
+    while (stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+           stream.gcount() > 0) {
+        text.append(chunk.data(), static_cast<size_t>(stream.gcount()));
     }
     return text;
 }
@@ -42,8 +45,11 @@ TEST(ResponseBuffer, SpillsPastTheMemoryPartAndReadsBothAsOne) {
     EXPECT_EQ(buffer.Size(), content.size());
     EXPECT_EQ(buffer.ReadPrefix(100), content.substr(0, 100));
     EXPECT_EQ(buffer.ReadPrefix(5000), content.substr(0, 5000));
-    for (std::streamoff position : {0, 999, 1000, 1001, 300 * 1024, 600 * 1024 + 12}) {
-        EXPECT_TRUE(ReadFrom(buffer, position) == content.substr(position)) << position;
+    for (size_t chunkSize : {size_t{4096}, size_t{1024 * 1024}}) {
+        for (std::streamoff position : {0, 999, 1000, 1001, 300 * 1024, 600 * 1024 + 12}) {
+            EXPECT_TRUE(ReadFrom(buffer, position, chunkSize) == content.substr(position))
+                << position << " in chunks of " << chunkSize;
+        }
     }
     EXPECT_TRUE(ReadFrom(buffer, static_cast<std::streamoff>(content.size())).empty());
 }
