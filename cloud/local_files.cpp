@@ -3,13 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "cloud/sdk_text.h"
 #include "platform/files.h"
 
 namespace {
 
-constexpr size_t kCopyChunk = 64 * 1024;
+// Large enough that a big download costs few system calls, small beside the memory goal.
+constexpr size_t kCopyChunk = 1024 * 1024;
 
 bool HasSeparator(const CString& path) {
     return path.Find(kPathSeparator) >= 0;
@@ -66,9 +68,9 @@ bool SaveToFile(Aws::IStream& body, const CString& path) {
     if (!file.IsOpen()) {
         return false;
     }
-    char chunk[kCopyChunk];
-    while (body.read(chunk, sizeof chunk), body.gcount() > 0) {
-        if (!file.Write(chunk, static_cast<size_t>(body.gcount()))) {
+    std::vector<char> chunk(kCopyChunk);
+    while (body.read(chunk.data(), static_cast<std::streamsize>(chunk.size())), body.gcount() > 0) {
+        if (!file.Write(chunk.data(), static_cast<size_t>(body.gcount()))) {
             return false;
         }
     }
