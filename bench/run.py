@@ -171,7 +171,12 @@ class Bench:
             block = os.urandom(1 << 20)
             for _ in range(mib):
                 out.write(block)
-        transport, endpoint, ca = next(self.transports())
+        # Over HTTP Velkora signs the body's SHA-256 where curl sends it unsigned; over HTTPS both
+        # send it unsigned, so that row compares like with like.
+        for transport, endpoint, ca in self.transports():
+            self.large_over(transport, endpoint, ca, mib)
+
+    def large_over(self, transport, endpoint, ca, mib):
         client = self.client(endpoint, ca)
         bucket = self.fresh_bucket(client, "large")
         client.upload_file(os.path.join(self.work, "large.bin"), bucket, "seed")
@@ -202,6 +207,8 @@ class Bench:
                         {t: statistics.median(s) for t, s in peak.items()},
                         [])
             self.rows[-1]["goals"] = {"velkora": MEMORY_GOAL_MIB}
+        # The gateway keeps objects in memory: the seed goes before the next transport's.
+        client.delete_object(Bucket=bucket, Key="seed")
 
     def startup(self):
         transport, endpoint, ca = next(self.transports())
