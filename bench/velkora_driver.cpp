@@ -13,6 +13,7 @@
 #include "bench/driver_support.h"
 #include "host/host_control.h"
 #include "host/plugin_loader.h"
+#include "host/utf.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ struct Options {
     std::string op, plugin, accessKey, secretKey, bucket, key, workDir = ".";
     int count = 1;
 };
-
-std::string Utf8(const std::u16string& text) {
-    std::string out;
-    for (char16_t unit : text) out += unit < 0x80 ? static_cast<char>(unit) : '?';
-    return out;
-}
 
 double Seconds(Clock::duration elapsed) {
     return std::chrono::duration<double>(elapsed).count();
@@ -43,7 +38,7 @@ public:
     std::string Call(const std::string& name, const std::vector<std::string>& args) {
         fmhost::ParameterVector parameters;
         for (const std::string& arg : args) parameters.AddText(std::string_view(arg));
-        return Utf8(plugin_.Call(name, parameters).answer);
+        return fmhost::Utf16ToUtf8(plugin_.Call(name, parameters).answer);
     }
 
     // Fails the run when a call that must succeed answers anything else.
