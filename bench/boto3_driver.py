@@ -10,19 +10,19 @@ import time
 os.environ["AWS_EC2_METADATA_DISABLED"] = "true"
 
 
-def make_client(args):
+def make_client(endpoint, access_key, secret_key, ca_bundle="", connections=10):
+    """The boto3 client of every measurement; the runner also seeds its buckets with it."""
     import boto3
     from botocore.config import Config
 
-    config = Config(s3={"addressing_style": "path"})
     return boto3.client(
         "s3",
-        endpoint_url=args.endpoint,
-        aws_access_key_id=args.access_key,
-        aws_secret_access_key=args.secret_key,
+        endpoint_url=endpoint,
+        aws_access_key_id=access_key,
+        aws_secret_access_key=secret_key,
         region_name="us-east-1",
-        verify=args.ca_bundle or True,
-        config=config,
+        verify=ca_bundle or True,
+        config=Config(s3={"addressing_style": "path"}, max_pool_connections=connections),
     )
 
 
@@ -86,7 +86,7 @@ def main():
     args = parser.parse_args()
 
     started = time.perf_counter()
-    client = make_client(args)
+    client = make_client(args.endpoint, args.access_key, args.secret_key, args.ca_bundle)
     startup = time.perf_counter() - started
     if args.op == "startup":
         result = {"startup": startup}

@@ -14,6 +14,8 @@ import tempfile
 import time
 import uuid
 
+from boto3_driver import make_client
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 os.environ["AWS_EC2_METADATA_DISABLED"] = "true"
 
@@ -44,21 +46,11 @@ class Bench:
         self.args, self.env, self.sizes = args, env, sizes
         self.work = tempfile.mkdtemp(prefix="velkora-bench-")
         self.rows = []
-        self.boto3 = None
 
     def client(self, endpoint, ca):
-        import boto3
-        from botocore.config import Config
-
-        return boto3.client(
-            "s3",
-            endpoint_url=endpoint,
-            aws_access_key_id=self.env["AWS_ACCESS_KEY_ID"],
-            aws_secret_access_key=self.env["AWS_SECRET_ACCESS_KEY"],
-            region_name="us-east-1",
-            verify=ca or True,
-            config=Config(s3={"addressing_style": "path"}, max_pool_connections=32),
-        )
+        # Enough connections for the threads that seed the listing bucket.
+        return make_client(endpoint, self.env["AWS_ACCESS_KEY_ID"],
+                           self.env["AWS_SECRET_ACCESS_KEY"], ca, connections=32)
 
     def transports(self):
         yield "http", self.env["AWS_ENDPOINT_URL"], ""
@@ -100,8 +92,11 @@ class Bench:
             peak_kib = int(peak.read().split()[-1])
         return (json.loads(process.stdout) if parse else None), wall, peak_kib
 
-    def record(self, measurement, transport, unit, values, goals):
+    def record(self, measurement, transport, unit, values, goals, velkora_at_most=None):
+        """goals: ratio limits ("velkora/boto3", 0.5); velkora_at_most: a limit on the value itself."""
         row = {"measurement": measurement, "transport": transport, "unit": unit, "values": values}
+        if velkora_at_most is not None:
+            row["goals"] = {"velkora": velkora_at_most}
         for name, limit in goals:
             left, right = name.split("/")
             if left in values and right in values and values[right] > 0:
@@ -204,9 +199,7 @@ class Bench:
             self.record(name, transport, "s", {t: statistics.median(s) for t, s in wall.items()},
                         GOALS["large"])
             self.record(name + " memory", transport, "MiB above idle",
-                        {t: statistics.median(s) for t, s in peak.items()},
-                        [])
-            self.rows[-1]["goals"] = {"velkora": MEMORY_GOAL_MIB}
+                        {t: statistics.median(s) for t, s in peak.items()}, [], MEMORY_GOAL_MIB)
         # The gateway keeps objects in memory: the seed goes before the next transport's.
         client.delete_object(Bucket=bucket, Key="seed")
 
@@ -217,8 +210,7 @@ class Bench:
             for tool in samples:
                 samples[tool].append(self.driver(tool, "startup", endpoint, ca)[0]["startup"])
         self.record("start-up to first answer", transport, "s",
-                    {t: statistics.median(s) for t, s in samples.items()}, [])
-        self.rows[-1]["goals"] = {"velkora": STARTUP_GOAL_S}
+                    {t: statistics.median(s) for t, s in samples.items()}, [], STARTUP_GOAL_S)
 
 
 def verdict(row):
