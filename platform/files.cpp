@@ -65,3 +65,9 @@ BOOL SetFileAttributesW(const char16_t* path, DWORD attributes) {
     }
     return chmod(name.c_str(), mode) == 0 ? TRUE : FALSE;
 }
+
+bool NamesNonRegularFile(const char16_t* path) {
+    struct stat info {};
+    if (path == nullptr || stat(WideToAnsi(path).c_str(), &info) != 0) return false;
+    return !S_ISREG(info.st_mode);
+}

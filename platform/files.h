@@ -24,3 +24,8 @@ DWORD GetFileAttributesW(const char16_t* path);
 
 // READONLY set removes every write bit; READONLY clear adds the owner's write bit.
 BOOL SetFileAttributesW(const char16_t* path, DWORD attributes);
+
+// The path names something that exists and is not a regular file (a folder, FIFO, socket or
+// device), judged by what a symbolic link names. Such a path must never be opened as a file's
+// content: a FIFO blocks the open, a device reads for ever.
+bool NamesNonRegularFile(const char16_t* path);

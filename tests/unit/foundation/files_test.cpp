@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -80,6 +81,33 @@ TEST_F(PlatformFiles, OpensAndRemovesNonAsciiNames) {
     EXPECT_NE(std::remove(WideToAnsi(wide).c_str()), 0);
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(_wfopen(wide.GetString(), u"rb"), nullptr);
+}
+
+TEST_F(PlatformFiles, NonRegularFilesAreToldApart) {
+    const std::string fifo = folder_.Path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string fileLink = folder_.Path() + "/file-link";
+    ASSERT_EQ(symlink(WideToAnsi(file_.c_str()).c_str(), fileLink.c_str()), 0);
+    const std::string fifoLink = folder_.Path() + "/fifo-link";
+    ASSERT_EQ(symlink(fifo.c_str(), fifoLink.c_str()), 0);
+    const struct {
+        std::string path;
+        bool nonRegular;
+    } cases[] = {
+        {WideToAnsi(file_.c_str()), false},
+        {fileLink, false},
+        {folder_.Path() + "/missing", false},
+        {folder_.Path(), true},
+        {fifo, true},
+        {fifoLink, true},
+        {"/dev/zero", true},
+        {"/dev/null", true},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(NamesNonRegularFile(AnsiToWide(entry.path).GetString()), entry.nonRegular)
+            << entry.path;
+    }
+    EXPECT_FALSE(NamesNonRegularFile(nullptr));
 }
 
 TEST(PathSeparator, IsTheSlash) {
