@@ -5,6 +5,7 @@
 #include "cloud/operation_frame.h"
 #include "cloud/region_table.h"
 #include "cloud/results.h"
+#include "cloud/session_region.h"
 #include "cloud/vk_funcs.h"
 
 namespace {
@@ -13,13 +14,13 @@ constexpr const char16_t* kFolderNameEmpty = u"Folder name cannot be empty.";
 
 }  // namespace
 
-// The listing goes out under the default region, whatever the session region; a failed
-// listing answers the empty text and records the service's message.
+// The listing goes out under the account region of the session region; a failed listing answers
+// the empty text and records the service's message.
 CString VKFuncs::ListAllFolders() {
     if (!BeginOperation({})) {
         return CString(kResultError);
     }
-    const auto client = NewClient(ClientRegion::kDefault);
+    const auto client = NewClient(ClientRegion::kAccount);
     const auto outcome = client->ListBuckets();
     if (!Succeeded(outcome)) {
         return CString();
@@ -32,14 +33,20 @@ CString VKFuncs::ListAllFolders() {
     return FromSdkText(list);
 }
 
-bool VKFuncs::CreateFolder(const CString* name) {
-    const auto client = OpenOperation({{name, kFolderNameEmpty}});
-    if (!client) {
+bool VKFuncs::CreateFolder(const CString* name, const CString* region) {
+    if (!BeginOperation({{name, kFolderNameEmpty}})) {
         return false;
     }
+    const bool ownRegion = region != nullptr && !region->IsEmpty();
+    if (ownRegion && !IsValidRegion(*region)) {
+        SetPluginError(kErrorInvalidParameterValue, kRegionInvalid);
+        return false;
+    }
+    const CString* const bucketRegion = ownRegion ? region : m_pRegion.get();
+    const auto client = NewClientIn(bucketRegion);
     Aws::S3::Model::CreateBucketRequest request;
     request.SetBucket(ToSdkText(*name));
-    const auto constraint = RegionToLocationConstraint(m_pRegion ? *m_pRegion : CString());
+    const auto constraint = RegionToLocationConstraint(bucketRegion ? *bucketRegion : CString());
     if (NeedsLocationConstraint(constraint)) {
         Aws::S3::Model::CreateBucketConfiguration configuration;
         configuration.SetLocationConstraint(constraint);

@@ -18,20 +18,29 @@ bool IsKnownService(const CString& service) {
     return _wcsicmp(service, u"s3") == 0 || _wcsicmp(service, u"aws") == 0;
 }
 
-// One bucket listing under the default configuration tells whether the service takes the keys.
-bool ServiceAcceptsKeys(const Aws::Auth::AWSCredentials& credentials) {
-    const Aws::Client::ClientConfiguration configuration;
+// One bucket listing tells whether the service takes the keys; it goes where the bucket listing
+// of the session will go.
+bool ServiceAcceptsKeys(const Aws::Auth::AWSCredentials& credentials, const CString& region) {
+    const CString accountRegion = AccountRegion(region);
+    const Aws::Client::ClientConfiguration configuration = SessionConfiguration(&accountRegion);
     Aws::S3::S3Client client(credentials, configuration,
                              Aws::Client::AWSAuthV4Signer::PayloadSigningPolicy::Never, true);
     return client.ListBuckets().IsSuccess();
 }
 
+bool SameKeys(const Aws::Auth::AWSCredentials& a, const Aws::Auth::AWSCredentials& b) {
+    return a.GetAWSAccessKeyId() == b.GetAWSAccessKeyId() &&
+           a.GetAWSSecretKey() == b.GetAWSSecretKey();
+}
+
 }  // namespace
 
 // Runs outside the operation frame: the caller has cleared the last error, and a refused
-// test reports a fixed text rather than the service's message.
+// test reports a fixed text rather than the service's message. A call that fails in any way
+// signs the session out, so nothing runs on keys or a region the caller meant to replace.
 bool VKFuncs::UseCredentials(const CString* service, const CString* user, const CString* password,
                              const CString* optParams) {
+    m_authenticated = 0;
     if (IsMissing(service) || IsMissing(user) || IsMissing(password)) {
         SetPluginError(kErrorInvalidParameterValue,
                        u"Service, username, or password cannot be empty.");
@@ -41,11 +50,19 @@ bool VKFuncs::UseCredentials(const CString* service, const CString* user, const 
         SetPluginError(kErrorCloudService, u"Invalid service module specified");
         return false;
     }
+    const CString region = SessionRegionFromOptions(optParams);
+    if (!IsValidRegion(region)) {
+        SetPluginError(kErrorInvalidParameterValue, kRegionInvalid);
+        return false;
+    }
     Aws::Auth::AWSCredentials candidate(ToSdkText(*user), ToSdkText(*password), "");
-    CString region = SessionRegionFromOptions(optParams);
-    if (!ServiceAcceptsKeys(candidate)) {
+    if (!ServiceAcceptsKeys(candidate, region)) {
         SetPluginError(kErrorCloudService, u"Failed to authenticate.");
         return false;
+    }
+    // One account never reads the listing another one fetched.
+    if (!SameKeys(candidate, m_credentials)) {
+        ClearListing();
     }
     m_pRegion = std::make_unique<CString>(region);
     m_authenticated = 1;

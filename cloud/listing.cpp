@@ -1,14 +1,12 @@
 #include <aws/s3/model/ListObjectsV2Request.h>
 
 #include "cloud/listing_properties.h"
+#include "cloud/max_keys.h"
 #include "cloud/operation_frame.h"
 #include "cloud/results.h"
 #include "cloud/vk_funcs.h"
-#include "platform/wide_runtime.h"
 
 namespace {
-
-constexpr int kDefaultMaxKeys = 1000;
 
 bool IsGiven(const CString* text) {
     return text != nullptr && !text->IsEmpty();
@@ -19,10 +17,15 @@ bool IsGiven(const CString* text) {
 bool VKFuncs::FetchFolderContents(const CString* folder, const CString* prefix,
                                   const CString* delimiter, const CString* maxKeys,
                                   const CString* continuationToken) {
-    const auto client = OpenOperation({{folder, u"Folder ID cannot be empty."}});
-    if (!client) {
+    if (!BeginOperation({{folder, u"Folder ID cannot be empty."}})) {
         return false;
     }
+    const std::optional<int> pageSize = MaxKeysFromText(maxKeys);
+    if (!pageSize) {
+        SetPluginError(kErrorInvalidParameterValue, kMaxKeysInvalid);
+        return false;
+    }
+    const auto client = NewClient(ClientRegion::kSession);
     Aws::S3::Model::ListObjectsV2Request request;
     request.SetBucket(ToSdkText(*folder));
     if (IsGiven(prefix)) {
@@ -31,7 +34,7 @@ bool VKFuncs::FetchFolderContents(const CString* folder, const CString* prefix,
     if (IsGiven(delimiter)) {
         request.SetDelimiter(ToSdkText(*delimiter));
     }
-    request.SetMaxKeys(IsGiven(maxKeys) ? _wtoi(*maxKeys) : kDefaultMaxKeys);
+    request.SetMaxKeys(*pageSize);
     if (continuationToken != nullptr) {
         request.SetContinuationToken(ToSdkText(*continuationToken));
     }
@@ -56,5 +59,14 @@ CString VKFuncs::GetPropertyForFolderContent(const CString* propertyName, int32_
         SetPluginError(kErrorCloudService, answer.text);
         return CString(kResultError);
     }
+    if (answer.unknownName) {
+        SetPluginError(kErrorInvalidParameterValue, u"Unknown property name.");
+    }
     return answer.text;
+}
+
+void VKFuncs::ClearListing() {
+    m_contents.clear();
+    m_isTruncated = false;
+    m_nextContinuationToken.clear();
 }

@@ -13,30 +13,20 @@ using Aws::S3::Model::ObjectStorageClass;
 namespace {
 
 PropertyAnswer Answer(const CString& text) {
-    return PropertyAnswer{false, text};
+    return PropertyAnswer{false, text, false};
 }
 PropertyAnswer Failure(const char16_t* detail) {
-    return PropertyAnswer{true, CString(detail)};
+    return PropertyAnswer{true, CString(detail), false};
 }
 PropertyAnswer SdkAnswer(const Aws::String& text) {
     return Answer(FromSdkText(text));
 }
 
-const char16_t* StorageClassText(ObjectStorageClass storageClass) {
-    switch (storageClass) {
-        case ObjectStorageClass::STANDARD:
-            return u"STANDARD";
-        case ObjectStorageClass::REDUCED_REDUNDANCY:
-            return u"REDUCED_REDUNDANCY";
-        case ObjectStorageClass::GLACIER:
-            return u"GLACIER";
-        case ObjectStorageClass::STANDARD_IA:
-            return u"STANDARD_IA";
-        case ObjectStorageClass::ONEZONE_IA:
-            return u"ONEZONE_IA";
-        default:
-            return u"NOT SET";
-    }
+// The service's own name of the class, also of one this layer does not know.
+CString StorageClassText(ObjectStorageClass storageClass) {
+    const Aws::String name =
+        Aws::S3::Model::ObjectStorageClassMapper::GetNameForObjectStorageClass(storageClass);
+    return name.empty() ? CString(u"NOT SET") : FromSdkText(name);
 }
 
 // The part of the key after its last "/": the whole key without one, empty after a final "/".
@@ -62,20 +52,22 @@ PropertyAnswer ObjectProperty(const CString& name, const Object& object) {
         return SdkAnswer(std::to_string(static_cast<int64_t>(object.GetSize())));
     }
     if (name == u"lastmodified") {
-        return SdkAnswer(
-            object.GetLastModified().ToLocalTimeString(Aws::Utils::DateFormat::ISO_8601));
+        return SdkAnswer(object.GetLastModified().ToGmtString(Aws::Utils::DateFormat::ISO_8601));
     }
     if (name == u"displayname" || name == u"name") {
         return Answer(DisplayName(object));
     }
     if (name == u"isfolder") {
-        return Answer(object.GetKey().find('.') == Aws::String::npos ? u"true" : u"false");
+        const Aws::String& key = object.GetKey();
+        return Answer(!key.empty() && key.back() == '/' ? u"true" : u"false");
     }
     if (name == u"storageclass") {
         return Answer(StorageClassText(object.GetStorageClass()));
     }
-    // "link" and every unknown name: no answer, and no failure either.
-    return Answer(CString());
+    if (name == u"link") {
+        return Answer(CString());
+    }
+    return PropertyAnswer{false, CString(), true};
 }
 
 }  // namespace

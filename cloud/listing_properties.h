@@ -19,6 +19,7 @@ struct ListingView {
 struct PropertyAnswer {
     bool failed = false;  // when set, text is the detail of the failure
     CString text;
+    bool unknownName = false;  // the empty answer to a name that no table holds
 };
 
 // The name is compared after lower-casing A-Z; the index matters only for per-object names.

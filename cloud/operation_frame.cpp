@@ -2,6 +2,7 @@
 
 #include <aws/core/client/AWSClient.h>
 
+#include "cloud/session_region.h"
 #include "cloud/vk_funcs.h"
 
 Aws::Client::ClientConfiguration SessionConfiguration(const CString* region) {
@@ -28,8 +29,16 @@ bool VKFuncs::BeginOperation(std::initializer_list<RequiredText> arguments) cons
 }
 
 std::unique_ptr<Aws::S3::S3Client> VKFuncs::NewClient(ClientRegion region) const {
-    const Aws::Client::ClientConfiguration configuration =
-        SessionConfiguration(region == ClientRegion::kSession ? m_pRegion.get() : nullptr);
+    const CString sessionRegion = m_pRegion ? *m_pRegion : CString();
+    if (region == ClientRegion::kAccount) {
+        const CString accountRegion = AccountRegion(sessionRegion);
+        return NewClientIn(&accountRegion);
+    }
+    return NewClientIn(&sessionRegion);
+}
+
+std::unique_ptr<Aws::S3::S3Client> VKFuncs::NewClientIn(const CString* region) const {
+    const Aws::Client::ClientConfiguration configuration = SessionConfiguration(region);
     return std::make_unique<Aws::S3::S3Client>(
         m_credentials, configuration, Aws::Client::AWSAuthV4Signer::PayloadSigningPolicy::Never,
         true);

@@ -3,6 +3,22 @@
 #include "platform/extract.h"
 #include "platform/wide_runtime.h"
 
+namespace {
+
+constexpr int kMaxRegionLength = 32;
+
+bool IsRegionCharacter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'-';
+}
+
+bool StartsWithAnyCase(const CString& text, const char16_t* prefix) {
+    const int length = static_cast<int>(WideLength(prefix));
+    return text.GetLength() >= length && _wcsicmp(text.Left(length), prefix) == 0;
+}
+
+}  // namespace
+
 CString SessionRegionFromOptions(const CString* optParams) {
     if (optParams == nullptr || optParams->IsEmpty()) {
         return CString(kDefaultRegion);
@@ -17,4 +33,23 @@ CString SessionRegionFromOptions(const CString* optParams) {
     CString value;
     AfxExtractSubString(value, item, 1, u'=');
     return value;
+}
+
+bool IsValidRegion(const CString& region) {
+    if (region.GetLength() > kMaxRegionLength) {
+        return false;
+    }
+    for (int i = 0; i < region.GetLength(); ++i) {
+        if (!IsRegionCharacter(region[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CString AccountRegion(const CString& sessionRegion) {
+    if (StartsWithAnyCase(sessionRegion, u"cn-") || StartsWithAnyCase(sessionRegion, u"us-gov-")) {
+        return sessionRegion;
+    }
+    return CString();
 }

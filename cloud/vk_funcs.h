@@ -26,7 +26,8 @@ public:
                         const CString* optParams);
 
     CString ListAllFolders();
-    bool CreateFolder(const CString* name);
+    // An absent or empty region means the session region.
+    bool CreateFolder(const CString* name, const CString* region);
     bool DeleteFolder(const CString* name);
 
     bool FetchFolderContents(const CString* folder, const CString* prefix, const CString* delimiter,
@@ -47,16 +48,19 @@ private:
         const CString* text;
         const char16_t* detail;
     };
-    enum class ClientRegion { kSession, kDefault };
-
+    // The session region, or its account region (see AccountRegion).
+    enum class ClientRegion { kSession, kAccount };
     // Clears the last error, checks the session and then each argument in order; records the
     // first failure and answers false.
     bool BeginOperation(std::initializer_list<RequiredText> arguments) const;
     // A client of this call only, from the stored credentials.
     std::unique_ptr<Aws::S3::S3Client> NewClient(ClientRegion region) const;
+    // The same under a region of the caller's (absent or empty: the default).
+    std::unique_ptr<Aws::S3::S3Client> NewClientIn(const CString* region) const;
     // BeginOperation and then NewClient; null when a check failed.
     std::unique_ptr<Aws::S3::S3Client> OpenOperation(
         std::initializer_list<RequiredText> arguments) const;
+    void ClearListing();
 
     std::unique_ptr<CString> m_pRegion;
     Aws::String m_nextContinuationToken;

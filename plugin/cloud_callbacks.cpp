@@ -50,7 +50,9 @@ int16_t Do_VELK_GetPropertyForFolderContent(int16_t, const FMExprEnv*, const FMD
 int16_t Do_VELK_CreateFolder(int16_t, const FMExprEnv*, const FMDataVect* params, FMData* result) {
     return RunCloudCallback(kFunctionCreateFolder, params, result, [](const FMDataVect* p) {
         const auto name = ReadTextParameter(p, 0);
-        return BooleanAnswer(g_pVKFuncs->CreateFolder(name.get()));
+        // The script step offers a region for the new folder.
+        const auto region = ReadTextParameter(p, 1);
+        return BooleanAnswer(g_pVKFuncs->CreateFolder(name.get(), region.get()));
     });
 }
 

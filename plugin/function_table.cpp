@@ -13,7 +13,7 @@ const FunctionRow kFunctionTable[12] = {
     {kFunctionFetchFolderContents, u"VELK_FetchFolderContents", 1, 5, Do_VELK_FetchFolderContents},
     {kFunctionGetPropertyForFolderContent, u"VELK_GetPropertyForFolderContent", 2, 2,
      Do_VELK_GetPropertyForFolderContent},
-    {kFunctionCreateFolder, u"VELK_CreateFolder", 1, 1, Do_VELK_CreateFolder},
+    {kFunctionCreateFolder, u"VELK_CreateFolder", 1, 2, Do_VELK_CreateFolder},
     {kFunctionDeleteFolder, u"VELK_DeleteFolder", 1, 1, Do_VELK_DeleteFolder},
     {kFunctionGetObject, u"VELK_GetObject", 3, 3, Do_VELK_GetObject},
     {kFunctionPostObject, u"VELK_PostObject", 3, 4, Do_VELK_PostObject},

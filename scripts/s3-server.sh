@@ -13,7 +13,8 @@
 #                          the test user's keys (fixed test keys by default)
 #
 # DIR/env holds, one VAR=VALUE a line: AWS_ENDPOINT_URL, AWS_ACCESS_KEY_ID, AWS_SECRET_ACCESS_KEY,
-# S3_SERVER_REGION, VELKORA_S3_HTTPS_ENDPOINT, VELKORA_S3_CA_BUNDLE.
+# S3_SERVER_REGION, VELKORA_S3_HTTPS_ENDPOINT, VELKORA_S3_CA_BUNDLE, and the keys of a second
+# account (its own buckets) VELKORA_S3_OTHER_ACCESS_KEY, VELKORA_S3_OTHER_SECRET_KEY.
 set -Eeuo pipefail
 
 readonly SCRIPTS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -23,6 +24,9 @@ readonly PACKAGES=(ceph-mon ceph-osd radosgw ceph-common python3-boto3 openssl)
 readonly ACCESS_KEY=${S3_SERVER_ACCESS_KEY:-VELKORATESTACCESSKEY}
 readonly SECRET_KEY=${S3_SERVER_SECRET_KEY:-velkoraTestSecretKey0123456789abcdefghij}
 readonly TEST_USER=velkora-test
+readonly OTHER_USER=velkora-other
+readonly OTHER_ACCESS_KEY=VELKORAOTHERACCESSKEY
+readonly OTHER_SECRET_KEY=velkoraOtherSecretKey0123456789abcdefghi
 readonly START_LIMIT_S=90
 readonly MARKER=.velkora-s3-server
 
@@ -217,6 +221,8 @@ start() {
     # The first radosgw-admin call makes the default zonegroup that set_region then changes.
     ceph_tool radosgw-admin user create --uid="$TEST_USER" --display-name="Velkora tests" \
         --access-key="$ACCESS_KEY" --secret-key="$SECRET_KEY" >/dev/null
+    ceph_tool radosgw-admin user create --uid="$OTHER_USER" --display-name="Velkora other" \
+        --access-key="$OTHER_ACCESS_KEY" --secret-key="$OTHER_SECRET_KEY" >/dev/null
     set_region
     launch rgw radosgw -f -n client.rgw
 
@@ -231,6 +237,8 @@ AWS_SECRET_ACCESS_KEY=$SECRET_KEY
 S3_SERVER_REGION=$REGION
 VELKORA_S3_HTTPS_ENDPOINT=https://127.0.0.1:$https_port
 VELKORA_S3_CA_BUNDLE=$DIR/tls/ca.pem
+VELKORA_S3_OTHER_ACCESS_KEY=$OTHER_ACCESS_KEY
+VELKORA_S3_OTHER_SECRET_KEY=$OTHER_SECRET_KEY
 EOF
     local took_ms=$(((${EPOCHREALTIME/./} - started_us) / 1000))
     log "gateway up in $((took_ms / 1000)).$(printf %03d $((took_ms % 1000))) s"

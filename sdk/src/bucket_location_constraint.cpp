@@ -1,7 +1,6 @@
 #include <aws/s3/model/BucketLocationConstraint.h>
 
-#include <mutex>
-#include <vector>
+#include "sdk/src/enum_overflow.h"
 
 namespace Aws {
 namespace S3 {
@@ -50,34 +49,9 @@ constexpr RegionName kRegionNames[] = {
     {BucketLocationConstraint::us_gov_east_1, "us-gov-east-1"},
 };
 
-// Region names outside the enum: value kFirstOverflowValue + i names names[i]. Lookups and
-// additions come from any thread, so one lock guards the list.
-constexpr int kFirstOverflowValue = 1000;
-
-class OverflowNames {
-public:
-    BucketLocationConstraint ValueFor(const Aws::String& name) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        size_t index = 0;
-        while (index < m_names.size() && m_names[index] != name) ++index;
-        if (index == m_names.size()) m_names.push_back(name);
-        return static_cast<BucketLocationConstraint>(kFirstOverflowValue + static_cast<int>(index));
-    }
-
-    Aws::String NameFor(BucketLocationConstraint value) {
-        const int index = static_cast<int>(value) - kFirstOverflowValue;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (index < 0 || static_cast<size_t>(index) >= m_names.size()) return Aws::String();
-        return m_names[static_cast<size_t>(index)];
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<Aws::String> m_names;
-};
-
-OverflowNames& Overflow() {
-    static OverflowNames names;
+// Region names outside the enum, such as a gateway's own zone group.
+Aws::Internal::EnumOverflow& Overflow() {
+    static Aws::Internal::EnumOverflow names;
     return names;
 }
 
@@ -88,14 +62,14 @@ BucketLocationConstraint GetBucketLocationConstraintForName(const Aws::String& n
     for (const RegionName& row : kRegionNames) {
         if (name == row.name) return row.value;
     }
-    return Overflow().ValueFor(name);
+    return static_cast<BucketLocationConstraint>(Overflow().ValueFor(name));
 }
 
 Aws::String GetNameForBucketLocationConstraint(BucketLocationConstraint value) {
     for (const RegionName& row : kRegionNames) {
         if (value == row.value) return row.name;
     }
-    return Overflow().NameFor(value);
+    return Overflow().NameFor(static_cast<int>(value));
 }
 
 }  // namespace BucketLocationConstraintMapper

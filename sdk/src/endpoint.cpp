@@ -49,7 +49,7 @@ bool IsLowerLetterOrDigit(char c) {
 
 std::string RegionalHost(const std::string& region) {
     if (region.empty() || region == "us-east-1") return "s3.amazonaws.com";
-    const bool china = region.compare(0, 3, "cn-") == 0;
+    const bool china = AsciiLower(region).compare(0, 3, "cn-") == 0;
     return "s3." + region + (china ? ".amazonaws.com.cn" : ".amazonaws.com");
 }
 

@@ -26,7 +26,8 @@ struct RequestTarget {
 };
 
 // The service host of a region: "s3.amazonaws.com" for us-east-1 (and an empty region),
-// "s3.REGION.amazonaws.com" otherwise, with ".amazonaws.com.cn" for cn- regions.
+// "s3.REGION.amazonaws.com" otherwise (us-gov- regions included), with ".amazonaws.com.cn" for
+// cn- regions in any case.
 std::string RegionalHost(const std::string& region);
 
 // One lower-case DNS label: a-z, 0-9 and "-", 1 to 63 characters, no "-" at either end.

@@ -1,5 +1,7 @@
 #include <aws/s3/model/ObjectStorageClass.h>
 
+#include "sdk/src/enum_overflow.h"
+
 namespace Aws {
 namespace S3 {
 namespace Model {
@@ -25,20 +27,27 @@ constexpr ClassName kClassNames[] = {
     {ObjectStorageClass::EXPRESS_ONEZONE, "EXPRESS_ONEZONE"},
 };
 
+// Classes the service added after this layer was written keep their names.
+Aws::Internal::EnumOverflow& Overflow() {
+    static Aws::Internal::EnumOverflow names;
+    return names;
+}
+
 }  // namespace
 
 ObjectStorageClass GetObjectStorageClassForName(const Aws::String& name) {
+    if (name.empty()) return ObjectStorageClass::NOT_SET;
     for (const ClassName& row : kClassNames) {
         if (name == row.name) return row.value;
     }
-    return ObjectStorageClass::NOT_SET;
+    return static_cast<ObjectStorageClass>(Overflow().ValueFor(name));
 }
 
 Aws::String GetNameForObjectStorageClass(ObjectStorageClass value) {
     for (const ClassName& row : kClassNames) {
         if (value == row.value) return row.name;
     }
-    return Aws::String();
+    return Overflow().NameFor(static_cast<int>(value));
 }
 
 }  // namespace ObjectStorageClassMapper

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "sdk/src/throughput_watch.h"
 #include "sdk/src/tls_trust.h"
 
 namespace Aws {
@@ -106,6 +107,8 @@ struct Transfer {
     ResponseBuffer* body;
     HttpResponse* response;
     std::int64_t bodySent = 0;
+    ThroughputWatch throughput{};
+    bool tooSlow = false;
 };
 
 // The callbacks run inside curl's C code: nothing may be thrown through it.
@@ -147,6 +150,15 @@ size_t WriteBody(char* data, size_t size, size_t count, void* context) noexcept 
     return transfer.body->Append(data, size * count) ? size * count : 0;
 } catch (...) {
     return 0;
+}
+
+int WatchProgress(void* context, curl_off_t, curl_off_t received, curl_off_t,
+                  curl_off_t sent) noexcept try {
+    Transfer& transfer = *static_cast<Transfer*>(context);
+    transfer.tooSlow = transfer.throughput.TooSlow(received + sent, ThroughputWatch::Clock::now());
+    return transfer.tooSlow ? 1 : 0;
+} catch (...) {
+    return 1;
 }
 
 std::string Trim(const std::string& text) {
@@ -235,6 +247,9 @@ CURLcode Configure(CURL* easy, const HttpRequest& request, const TransportOption
     if (!code) code = curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     if (!code) code = curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReadHeader);
     if (!code) code = curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    if (!code) code = curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, WatchProgress);
+    if (!code) code = curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    if (!code) code = curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     if (code) return code;
     if (request.method == "PUT") {
         const curl_off_t length = request.body ? request.bodyLength : 0;
@@ -298,7 +313,9 @@ HttpResponse Send(const HttpRequest& request, const TransportOptions& options,
         return response;
     }
     if (CURLcode code = curl_easy_perform(easy.get())) {
-        Fail(response, code);
+        // A transfer stopped for its speed reports as one stopped by the stall limit.
+        const bool slow = code == CURLE_ABORTED_BY_CALLBACK && transfer.tooSlow;
+        Fail(response, slow ? CURLE_OPERATION_TIMEDOUT : code);
         return response;
     }
     long status = 0;

@@ -47,7 +47,8 @@ struct HttpResponse {
 };
 
 // Sends the request and appends the answer's body to body. A body shorter than its
-// Content-Length is reported as curl's CURLE_PARTIAL_FILE, never as an answer.
+// Content-Length is reported as curl's CURLE_PARTIAL_FILE, never as an answer; a transfer
+// slower than ThroughputWatch allows fails as CURLE_OPERATION_TIMEDOUT.
 HttpResponse Send(const HttpRequest& request, const TransportOptions& options,
                   ResponseBuffer& body);
 

@@ -297,6 +297,12 @@ private:
     bool ToClient(std::string_view data, bool faulted) {
         if (!faulted || Plan().onRequest) return Write(client_, data);
         if (Plan().fault == Fault::kSlowSend) {
+            if (Plan().slowBodyOnly && answerSent_ < answerHeadLength_) {
+                const size_t head = std::min(data.size(), answerHeadLength_ - answerSent_);
+                if (!Write(client_, data.substr(0, head))) return false;
+                answerSent_ += head;
+                data.remove_prefix(head);
+            }
             while (!data.empty()) {
                 if (answerSent_ > 0 && !Pause(Plan().slowIntervalMs)) return false;
                 std::string_view piece = data.substr(0, std::max<size_t>(Plan().slowChunk, 1));

@@ -37,6 +37,8 @@ struct FaultPlan {
     int stallMs = 20000;
     size_t slowChunk = 16;
     int slowIntervalMs = 250;
+    // kSlowSend: the head of the answer passes at once and only its body is slowed.
+    bool slowBodyOnly = false;
 };
 
 class FaultProxy {

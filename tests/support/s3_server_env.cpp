@@ -61,6 +61,8 @@ S3ServerEnv LoadS3Server() {
     server.region = Required(values, "S3_SERVER_REGION", path);
     server.httpsEndpoint = Required(values, "VELKORA_S3_HTTPS_ENDPOINT", path);
     server.caBundle = Required(values, "VELKORA_S3_CA_BUNDLE", path);
+    server.otherAccessKeyId = Required(values, "VELKORA_S3_OTHER_ACCESS_KEY", path);
+    server.otherSecretKey = Required(values, "VELKORA_S3_OTHER_SECRET_KEY", path);
     setenv("AWS_ENDPOINT_URL", server.endpoint.c_str(), 1);
     setenv("AWS_ACCESS_KEY_ID", server.accessKeyId.c_str(), 1);
     setenv("AWS_SECRET_ACCESS_KEY", server.secretKey.c_str(), 1);

@@ -11,6 +11,9 @@ struct S3ServerEnv {
     std::string region;         // the gateway's api_name: the only bucket location it accepts
     std::string httpsEndpoint;  // https://127.0.0.1:PORT, certificate signed by caBundle
     std::string caBundle;       // file of the test CA
+    // A second account with buckets of its own.
+    std::string otherAccessKeyId;
+    std::string otherSecretKey;
 };
 
 // Reads the env file named by $VELKORA_S3_ENV once and points the sdk layer at the gateway

@@ -15,6 +15,7 @@ or --env); options given on the command line take precedence over it.
 A refused request prints "error: CODE (HTTP STATUS)" on standard error and exits with 1.
 """
 import argparse
+import datetime
 import json
 import os
 import shutil
@@ -99,8 +100,10 @@ def run(client, args):
         client.delete_object(Bucket=args.bucket, Key=args.key)
     elif args.command == "head":
         answer = client.head_object(Bucket=args.bucket, Key=args.key)
+        modified = answer["LastModified"].astimezone(datetime.timezone.utc)
         print(json.dumps({"size": answer["ContentLength"], "etag": answer["ETag"],
-                          "contentType": answer.get("ContentType", "")}))
+                          "contentType": answer.get("ContentType", ""),
+                          "lastModified": modified.strftime("%Y-%m-%dT%H:%M:%SZ")}))
 
 
 def parse_arguments():

@@ -329,18 +329,46 @@ TEST_F(HostileTexts, ASlashInTheSourceFolderDoesNotReachIntoAnotherFolder) {
     ExpectFoldersEmpty();
 }
 
-// The session region reaches the signature's credential scope, a header value: a line break in it
-// must stop the request before anything is sent.
-TEST_F(HostileTexts, ALineBreakInTheRegionStopsTheRequestUnsent) {
-    ASSERT_EQ(Answer("VELK_UseCredentials", SignIn(u"region=eu-west-1\r\nX-Injected: 1")), kOk);
+// Stands for "127.0.0.1:PORT" of a second recording proxy: the host a region text would send the
+// requests to if it were used as part of the service's host name.
+const std::u16string kElsewhereMark = u"{elsewhere}";
+
+class HostileRegions : public HostileTexts,
+                       public ::testing::WithParamInterface<const char16_t*> {};
+
+// A region text that is more than letters, digits and hyphens is refused before any request and
+// signs the session out; without an endpoint setting nothing goes to the host it names, which is
+// a loopback proxy here, nor anywhere else.
+TEST_P(HostileRegions, AreRefusedAndReachNoHost) {
+    velkora::test::FaultProxy elsewhere(server_->endpoint, velkora::test::FaultPlan{});
+    const std::u16string region =
+        Replaced(GetParam(), kElsewhereMark, Wide("127.0.0.1:" + std::to_string(elsewhere.Port())));
     const size_t before = proxy_->RequestHeads().size();
+    EXPECT_EQ(Answer("VELK_UseCredentials", SignIn(u"region=" + region)), kError);
+    EXPECT_EQ(LastErrorText(), u"Invalid Parameter value(s)\rRegion is invalid.");
+    EXPECT_EQ(LastErrorNumber(), u"-4");
+
+    unsetenv("AWS_ENDPOINT_URL");
     const std::string upload = LocalFile("upload", "content");
     EXPECT_EQ(Answer("VELK_PostObject", Texts({folder_, u"x", Wide(upload)})), kError);
-    EXPECT_EQ(LastErrorNumber(), u"-17000");
+    EXPECT_EQ(LastErrorText(), u"Undefined error. \rInvalid service module specified");
+    EXPECT_EQ(Answer("VELK_FetchFolderContents", Texts({folder_})), kError);
     EXPECT_EQ(Answer("VELK_CreateFolder", Texts({folder_ + u"-x"})), kError);
+    EXPECT_EQ(Answer("VELK_ListAllFolders"), kError);
+    EXPECT_EQ(Answer("VELK_CreateFolder", Texts({folder_ + u"-y", region})), kError);
+    setenv("AWS_ENDPOINT_URL", proxy_->Endpoint().c_str(), 1);
+
     EXPECT_TRUE(HeadsSince(before).empty()) << HeadsSince(before).front();
+    EXPECT_EQ(elsewhere.Connections(), 0);
     ExpectFoldersEmpty();
 }
+
+INSTANTIATE_TEST_SUITE_P(Regions, HostileRegions,
+                         ::testing::Values(u"x@{elsewhere}/#", u"x:1@{elsewhere}",
+                                           u"eu-west-1@{elsewhere}#", u"x@{elsewhere}/",
+                                           u"x @{elsewhere}/ #", u" eu-west-1",
+                                           u"x@{elsewhere}/\r\nX-Injected: 1"),
+                         [](const auto& info) { return "Region" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace velkora_e2e

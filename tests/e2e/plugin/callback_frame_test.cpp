@@ -24,7 +24,7 @@ void PrintTo(const BoundsCase& c, std::ostream* out) {
 const BoundsCase kCloudFunctions[] = {
     {"VELK_UseCredentials", 3, 4},      {"VELK_ListAllFolders", 0, 0},
     {"VELK_FetchFolderContents", 1, 5}, {"VELK_GetPropertyForFolderContent", 2, 2},
-    {"VELK_CreateFolder", 1, 1},        {"VELK_DeleteFolder", 1, 1},
+    {"VELK_CreateFolder", 1, 2},        {"VELK_DeleteFolder", 1, 1},
     {"VELK_GetObject", 3, 3},           {"VELK_PostObject", 3, 4},
     {"VELK_CopyObject", 4, 4},          {"VELK_DeleteObject", 2, 2},
 };
@@ -79,7 +79,7 @@ TEST_F(ModuleTest, ACountErrorReplacesTheWholeRecord) {
     StartSession();
     EXPECT_EQ(Answer("VELK_DeleteObject", Texts({u"a", u"b"})), kError);
     EXPECT_EQ(LastErrorNumber(), u"-17000");
-    EXPECT_EQ(Answer("VELK_CreateFolder", Texts({u"folder", u"eu-west-1"})), kError);
+    EXPECT_EQ(Answer("VELK_DeleteFolder", Texts({u"folder", u"eu-west-1"})), kError);
     EXPECT_EQ(LastErrorText(), u"Invalid Number of Parameters");
 }
 

@@ -120,8 +120,9 @@ TEST_F(GatewaySession, AWholeSessionThroughTheModule) {
     EXPECT_EQ(Property(u"storageclass", 0), u"STANDARD");
     EXPECT_EQ(Property(u"etag", 0).front(), u'"');
     EXPECT_EQ(Property(u"lastmodified", 0).size(), 20u);
-    EXPECT_EQ(Property(u"link", 0), u"");
     EXPECT_EQ(Property(u"Unknown", 0), u"");
+    EXPECT_EQ(LastErrorText(), u"Invalid Parameter value(s)\rUnknown property name.");
+    EXPECT_EQ(Property(u"link", 0), u"");
     EXPECT_EQ(LastErrorText(), u"Success");
 
     const std::string copy = folder_ + "/download.bin";

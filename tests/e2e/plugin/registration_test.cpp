@@ -45,7 +45,7 @@ const FunctionCase kFunctions[] = {
     {204, u"VELK_CreateFolder", u"VELK_CreateFolder( FolderName )",
      u"|Creates a folder with the specified name for the currently-authenticated user. The folder "
      u"name must be all lower-case.",
-     1, 1},
+     1, 2},
     {205, u"VELK_DeleteFolder", u"VELK_DeleteFolder( FolderID )",
      u"|Deletes the specified folder from the service. The folder must not have any existing "
      u"objects in it.",

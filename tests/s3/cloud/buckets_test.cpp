@@ -20,7 +20,7 @@ constexpr const char* kEmptyBodyHash =
 TEST_F(Buckets, NameChecks) {
     const CString empty(u"");
     for (const CString* name : {static_cast<const CString*>(nullptr), &empty}) {
-        EXPECT_FALSE(session->CreateFolder(name));
+        EXPECT_FALSE(session->CreateFolder(name, nullptr));
         EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
         EXPECT_EQ(LastDetail(), u"Folder name cannot be empty.");
         EXPECT_FALSE(session->DeleteFolder(name));
@@ -43,7 +43,7 @@ TEST_F(Buckets, CreateInTheGatewayRegion) {
     ASSERT_TRUE(SignIn(W("region=" + S3Server().region).GetString()));
     const std::string name = FreshBucketName("region");
     const CString nameW = W(name);
-    ASSERT_TRUE(session->CreateFolder(&nameW)) << Utf8(CString(LastDetail().c_str()));
+    ASSERT_TRUE(session->CreateFolder(&nameW, nullptr)) << Utf8(CString(LastDetail().c_str()));
     EXPECT_EQ(LastCode(), 0);
     EXPECT_EQ(S3ToolOk({"ls", name}), "");
 }
@@ -56,7 +56,7 @@ TEST_F(Buckets, DefaultRegionSendsNoConstraint) {
         ASSERT_TRUE(SignIn(options));
         const CString name = W(FreshBucketName("default"));
         const WireTap tap;
-        EXPECT_TRUE(session->CreateFolder(&name)) << Utf8(CString(LastDetail().c_str()));
+        EXPECT_TRUE(session->CreateFolder(&name, nullptr)) << Utf8(CString(LastDetail().c_str()));
         const auto heads = tap.Heads();
         ASSERT_EQ(heads.size(), 1u);
         EXPECT_EQ(HeaderOf(heads[0], "x-amz-content-sha256"), kEmptyBodyHash) << heads[0];
@@ -68,7 +68,7 @@ TEST_F(Buckets, NewerRegionIsSentAsConstraint) {
     ASSERT_TRUE(SignIn(u"region=eu-north-1"));
     const CString name = W(FreshBucketName("newer"));
     const WireTap tap;
-    EXPECT_FALSE(session->CreateFolder(&name));
+    EXPECT_FALSE(session->CreateFolder(&name, nullptr));
     const auto heads = tap.Heads();
     ASSERT_EQ(heads.size(), 1u);
     EXPECT_NE(HeaderOf(heads[0], "x-amz-content-sha256"), kEmptyBodyHash) << heads[0];
@@ -77,9 +77,50 @@ TEST_F(Buckets, NewerRegionIsSentAsConstraint) {
     EXPECT_EQ(LastDetail(), u"The specified location-constraint is not valid");
 }
 
+// A folder's own region replaces the session region for its creation only, checked and mapped
+// as the session region is; an empty one means the session region.
+TEST_F(Buckets, AFolderOfItsOwnRegion) {
+    ASSERT_TRUE(SignIn(u"region=eu-north-1"));
+    const CString gatewayRegion = W(S3Server().region), empty(u"");
+    const struct {
+        const CString* region;
+        bool created;
+        const char* signedRegion;  // null: nothing sent
+        std::u16string detail;
+    } rows[] = {
+        {&gatewayRegion, true, S3Server().region.c_str(), u"(none)"},
+        {nullptr, false, "eu-north-1", u"The specified location-constraint is not valid"},
+        {&empty, false, "eu-north-1", u"The specified location-constraint is not valid"},
+    };
+    for (const auto& row : rows) {
+        const CString name = W(FreshBucketName("own"));
+        const WireTap tap;
+        EXPECT_EQ(session->CreateFolder(&name, row.region), row.created);
+        EXPECT_EQ(LastDetail(), row.detail);
+        const auto heads = tap.Heads();
+        ASSERT_EQ(heads.size(), 1u);
+        EXPECT_NE(HeaderOf(heads[0], "authorization")
+                      .find(std::string("/") + row.signedRegion + "/s3/aws4_request"),
+                  std::string::npos)
+            << heads[0];
+        if (row.created) {
+            EXPECT_EQ(S3ToolOk({"ls", Utf8(name)}), "");
+            EXPECT_TRUE(session->DeleteFolder(&name));
+        }
+    }
+    for (const char16_t* bad : {u"eu north 1", u"x@127.0.0.1:9/#", u"eu-west-1\r\n"}) {
+        const CString name = W(FreshBucketName("own")), region(bad);
+        const WireTap tap;
+        EXPECT_FALSE(session->CreateFolder(&name, &region));
+        EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
+        EXPECT_EQ(LastDetail(), u"Region is invalid.");
+        EXPECT_TRUE(tap.Heads().empty());
+    }
+}
+
 TEST_F(Buckets, BlankNameGoesToTheService) {
     const CString blank(u" ");
-    EXPECT_FALSE(session->CreateFolder(&blank));
+    EXPECT_FALSE(session->CreateFolder(&blank, nullptr));
     EXPECT_EQ(LastCode(), kErrorCloudService);
     EXPECT_FALSE(LastDetail().empty());
 }

@@ -31,12 +31,52 @@ TEST_F(Credentials, ServiceWordsInAnyCase) {
     }
 }
 
-TEST_F(Credentials, WrongSecretLeavesTheEarlierSessionWorking) {
-    EXPECT_FALSE(SignInWith(S3Server().accessKeyId, "not-the-secret"));
-    EXPECT_EQ(LastCode(), kErrorCloudService);
-    EXPECT_EQ(LastDetail(), u"Failed to authenticate.");
-    EXPECT_TRUE(ListBucket()) << Utf8(CString(LastDetail().c_str()));
+// A sign-in that fails in any way leaves no session behind, whatever was accepted before.
+struct FailedSignInRow {
+    const char* name;
+    const char16_t* service;
+    bool withPassword;
+    const char16_t* options;
+    int32_t code;
+    std::u16string detail;
+};
+
+void PrintTo(const FailedSignInRow& row, std::ostream* out) {
+    *out << row.name;
 }
+
+class FailedSignIn : public SignedInSession,
+                     public ::testing::WithParamInterface<FailedSignInRow> {};
+
+TEST_P(FailedSignIn, SignsTheSessionOut) {
+    const FailedSignInRow& row = GetParam();
+    const CString service(row.service), user = W(S3Server().accessKeyId);
+    const CString password = W(row.withPassword ? "not-the-secret" : "");
+    const CString options(row.options);
+    ClearPluginError(g_pPluginError.get());
+    EXPECT_FALSE(session->UseCredentials(&service, &user, row.withPassword ? &password : nullptr,
+                                         row.options ? &options : nullptr));
+    EXPECT_EQ(LastCode(), row.code);
+    EXPECT_EQ(LastDetail(), row.detail);
+    EXPECT_FALSE(session->FetchFolderContents(&bucketW, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(LastDetail(), u"Invalid service module specified");
+    EXPECT_EQ(session->ListAllFolders(), CString(u"!!ERROR!!"));
+    ASSERT_TRUE(SignIn());
+    EXPECT_TRUE(session->FetchFolderContents(&bucketW, nullptr, nullptr, nullptr, nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedSignIn,
+    ::testing::Values(FailedSignInRow{"WrongSecret", u"s3", true, nullptr, kErrorCloudService,
+                                      u"Failed to authenticate."},
+                      FailedSignInRow{"MissingPassword", u"s3", false, nullptr,
+                                      kErrorInvalidParameterValue,
+                                      u"Service, username, or password cannot be empty."},
+                      FailedSignInRow{"UnknownService", u"ftp", true, nullptr, kErrorCloudService,
+                                      u"Invalid service module specified"},
+                      FailedSignInRow{"InvalidRegion", u"s3", true, u"region=eu west 1",
+                                      kErrorInvalidParameterValue, u"Region is invalid."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Credentials, WrongKeysLeaveANewSessionUnauthenticated) {
     session = CreateVKFuncsSession();
@@ -46,15 +86,24 @@ TEST_F(Credentials, WrongKeysLeaveANewSessionUnauthenticated) {
     EXPECT_EQ(LastDetail(), u"Invalid service module specified");
 }
 
-TEST_F(Credentials, ListingCacheSurvivesNewCredentials) {
+// The cache survives a new sign-in with the same keys, and goes with keys of another account.
+TEST_F(Credentials, ListingCacheGoesWithOtherKeys) {
     WriteFile(Scratch("f"), "x");
     const CString key(u"kept"), path = W(Scratch("f"));
     ASSERT_TRUE(session->PostObject(&bucketW, &key, &path, false));
     ASSERT_TRUE(ListBucket());
-    ASSERT_TRUE(SignIn(u"region=eu-central-1"));
     const CString count(u"count"), keyName(u"key");
+    ASSERT_TRUE(SignIn(u"region=eu-central-1"));
     EXPECT_EQ(session->GetPropertyForFolderContent(&count, 0), CString(u"1"));
     EXPECT_EQ(session->GetPropertyForFolderContent(&keyName, 0), CString(u"kept"));
+
+    ASSERT_TRUE(SignInWith(S3Server().otherAccessKeyId, S3Server().otherSecretKey));
+    EXPECT_EQ(session->GetPropertyForFolderContent(&count, 0), CString(u"0"));
+    EXPECT_EQ(session->GetPropertyForFolderContent(&keyName, 0), CString(u"!!ERROR!!"));
+    EXPECT_EQ(LastDetail(), u"No folder contents to access.");
+    // The first account's listing does not come back with its keys either.
+    ASSERT_TRUE(SignIn());
+    EXPECT_EQ(session->GetPropertyForFolderContent(&count, 0), CString(u"0"));
 }
 
 // The region in the signature's scope of the one request a call sent.
@@ -73,31 +122,51 @@ std::string SignedRegion(const WireTap& tap) {
     return authorization.substr(start + 1, end - start - 1);
 }
 
-// The key test and the bucket listing keep the default region; every other request carries the
-// session region, as written.
-TEST_F(Credentials, SessionRegionReachesEveryRequestButTheListings) {
+// The key test and the bucket listing keep the default region, but for a region of the China
+// or GovCloud partition; every other request carries the session region, as written.
+struct SignedRegionRow {
+    const char16_t* options;
+    std::string accountRegion;  // of the key test and the bucket listing
+    std::string bucketRegion;   // of the other requests
+};
+
+class SignedRegions : public Credentials, public ::testing::WithParamInterface<SignedRegionRow> {};
+
+TEST_P(SignedRegions, ReachTheirRequests) {
+    const SignedRegionRow& row = GetParam();
     {
         const WireTap tap;
-        ASSERT_TRUE(SignIn(u"region=EU-Central-1"));
-        EXPECT_EQ(SignedRegion(tap), "us-east-1");
+        ASSERT_TRUE(SignIn(row.options));
+        EXPECT_EQ(SignedRegion(tap), row.accountRegion);
     }
     {
         const WireTap tap;
         session->ListAllFolders();
-        EXPECT_EQ(SignedRegion(tap), "us-east-1");
+        EXPECT_EQ(SignedRegion(tap), row.accountRegion);
     }
     {
         const WireTap tap;
         ListBucket();
-        EXPECT_EQ(SignedRegion(tap), "EU-Central-1");
+        EXPECT_EQ(SignedRegion(tap), row.bucketRegion);
     }
     {
         const WireTap tap;
         const CString missing = W(FreshBucketName("missing"));
         session->DeleteFolder(&missing);
-        EXPECT_EQ(SignedRegion(tap), "EU-Central-1");
+        EXPECT_EQ(SignedRegion(tap), row.bucketRegion);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, SignedRegions,
+    ::testing::Values(SignedRegionRow{u"region=EU-Central-1", "us-east-1", "EU-Central-1"},
+                      SignedRegionRow{u"region=", "us-east-1", "us-east-1"},
+                      SignedRegionRow{u"region=cn-north-1", "cn-north-1", "cn-north-1"},
+                      SignedRegionRow{u"region=CN-Northwest-1", "CN-Northwest-1", "CN-Northwest-1"},
+                      SignedRegionRow{u"region=us-gov-west-1", "us-gov-west-1", "us-gov-west-1"},
+                      SignedRegionRow{u"region=us-gov-east-1", "us-gov-east-1", "us-gov-east-1"},
+                      SignedRegionRow{u"region=us-govx-1", "us-east-1", "us-govx-1"},
+                      SignedRegionRow{u"region=cn", "us-east-1", "cn"}));
 
 // The options choose the session region; the gateway shows it through the location constraint
 // of a new bucket, which it accepts only when it is its own region or absent.
@@ -124,7 +193,7 @@ TEST_P(CredentialOptions, RegionReachesTheBucketConstraint) {
     }
     ASSERT_TRUE(SignIn(options.empty() ? nullptr : W(options).GetString()));
     const CString name = W(FreshBucketName("opt"));
-    EXPECT_EQ(session->CreateFolder(&name), GetParam().created)
+    EXPECT_EQ(session->CreateFolder(&name, nullptr), GetParam().created)
         << Utf8(CString(LastDetail().c_str()));
 }
 
@@ -144,7 +213,7 @@ TEST_F(Credentials, RegionInCapitalsIsUsedAsStored) {
     // Requests are signed for the region as written and still reach the bucket.
     EXPECT_TRUE(ListBucket()) << Utf8(CString(LastDetail().c_str()));
     const CString name = W(FreshBucketName("caps"));
-    EXPECT_FALSE(session->CreateFolder(&name));
+    EXPECT_FALSE(session->CreateFolder(&name, nullptr));
     EXPECT_EQ(LastDetail(), u"The specified location-constraint is not valid");
 }
 

@@ -109,10 +109,12 @@ TEST_F(Listing, ObjectProperties) {
     EXPECT_EQ(Ask(u"name", 0), "img.jpg");
     EXPECT_EQ(Ask(u"displayname", 1), "readme");
     EXPECT_EQ(Ask(u"isfolder", 0), "false");
-    EXPECT_EQ(Ask(u"isfolder", 1), "true");
+    EXPECT_EQ(Ask(u"isfolder", 1), "false");
     EXPECT_EQ(Ask(u"storageclass", 0), "STANDARD");
-    EXPECT_EQ(Ask(u"link", 0), "");
     EXPECT_EQ(Ask(u"nosuchproperty", 0), "");
+    EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
+    EXPECT_EQ(LastDetail(), u"Unknown property name.");
+    EXPECT_EQ(Ask(u"link", 0), "");
     EXPECT_EQ(LastMessage(), u"Success");
     // The ETag as the service sends it, quotation marks included.
     const std::string head = S3ToolOk({"head", bucket, "photos/2019/img.jpg"});
@@ -159,24 +161,32 @@ TEST_F(Listing, PrefixDelimiterAndPageSize) {
 }
 
 // Every listing carries a maximum: 1000 without a page size, else the text read as the C runtime
-// reads a number, sent unchanged; a listing with the folder alone sends nothing else.
+// reads a number; a listing with the folder alone sends nothing else. A page size of 0 or less
+// is refused unsent: the service would answer an empty, complete page.
 TEST_F(Listing, PageSizeOnTheWire) {
     const struct {
         const char16_t* maxKeys;
-        const char* sent;
+        const char* sent;  // null: refused
     } rows[] = {
-        {nullptr, "max-keys=1000"},
-        {u"25", "max-keys=25"},
-        {u" 25x", "max-keys=25"},
-        {u"abc", "max-keys=0"},
-        {u"-5", "max-keys=-5"},
-        {u"99999999999", "max-keys=2147483647"},
-        {u"-99999999999", "max-keys=-2147483648"},
+        {nullptr, "max-keys=1000"}, {u"", "max-keys=1000"},
+        {u"25", "max-keys=25"},     {u" 25x", "max-keys=25"},
+        {u"1", "max-keys=1"},       {u"99999999999", "max-keys=2147483647"},
+        {u"abc", nullptr},          {u"0", nullptr},
+        {u"-5", nullptr},           {u" ", nullptr},
+        {u"-99999999999", nullptr},
     };
     for (const auto& row : rows) {
         const WireTap tap;
-        List(nullptr, nullptr, row.maxKeys);
+        const bool listed = List(nullptr, nullptr, row.maxKeys);
         const auto heads = tap.Heads();
+        if (row.sent == nullptr) {
+            EXPECT_FALSE(listed);
+            EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
+            EXPECT_EQ(LastDetail(), u"Max keys must be a positive number.");
+            EXPECT_TRUE(heads.empty());
+            continue;
+        }
+        EXPECT_TRUE(listed);
         ASSERT_EQ(heads.size(), 1u);
         const std::string requestLine = heads[0].substr(0, heads[0].find('\r'));
         EXPECT_TRUE(

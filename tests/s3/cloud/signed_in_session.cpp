@@ -104,7 +104,7 @@ void SignedInSession::SetUp() {
     ASSERT_TRUE(SignIn());
     bucket = FreshBucketName("cloud");
     bucketW = W(bucket);
-    ASSERT_TRUE(session->CreateFolder(&bucketW)) << Utf8(CString(LastDetail().c_str()));
+    ASSERT_TRUE(session->CreateFolder(&bucketW, nullptr)) << Utf8(CString(LastDetail().c_str()));
     char folder[] = "/tmp/velkora-cloud-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     scratch = folder;

@@ -87,12 +87,18 @@ TEST(ListingProperties, IndexMustBeWithinTheCache) {
     EXPECT_EQ(listing.Failure(u"nosuchproperty", 3), u"Index out of bounds.");
 }
 
-TEST(ListingProperties, UnknownNamesAndLinkAnswerEmptyWithoutFailure) {
+TEST(ListingProperties, UnknownNamesAnswerEmptyAndAreTold) {
+    const struct {
+        const char16_t* name;
+        bool unknown;
+    } rows[] = {{u"link", false}, {u"LINK", false},     {u"nosuchproperty", true}, {u"keys ", true},
+                {u" key", true},  {u"isfolder/", true}, {u"ownername", false}};
     const CachedListing listing({MakeObject("a")});
-    for (const char16_t* name : {u"link", u"LINK", u"nosuchproperty", u"keys ", u" key"}) {
-        const PropertyAnswer answer = listing.Ask(name);
+    for (const auto& row : rows) {
+        const PropertyAnswer answer = listing.Ask(row.name);
         EXPECT_FALSE(answer.failed);
         EXPECT_TRUE(answer.text.IsEmpty());
+        EXPECT_EQ(answer.unknownName, row.unknown) << std::u16string(row.name).size();
     }
 }
 
@@ -137,28 +143,41 @@ TEST_P(KeyShapeTest, NameAndFolderFlag) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyShapeTest,
     ::testing::Values(NameRow{"photos/2019/img.jpg", u"img.jpg", u"false"},
-                      NameRow{"photos/2019/", u"", u"true"}, NameRow{"readme", u"readme", u"true"},
-                      NameRow{"archive.2019/", u"", u"false"},
+                      NameRow{"photos/2019/", u"", u"true"}, NameRow{"readme", u"readme", u"false"},
+                      NameRow{"archive.2019/", u"", u"true"}, NameRow{"/", u"", u"true"},
+                      NameRow{"a/b", u"b", u"false"}, NameRow{"dir//", u"", u"true"},
                       NameRow{"a/caf\xc3\xa9 +%.txt", u"caf\u00e9 +%.txt", u"false"}));
 
+// The class as the listing named it, through the layer's reading of the service's text.
 TEST(ListingProperties, StorageClassNames) {
     const struct {
-        ObjectStorageClass storageClass;
+        const char* sent;  // empty: the listing named no class
         std::u16string text;
     } rows[] = {
-        {ObjectStorageClass::NOT_SET, u"NOT SET"},
-        {ObjectStorageClass::STANDARD, u"STANDARD"},
-        {ObjectStorageClass::REDUCED_REDUNDANCY, u"REDUCED_REDUNDANCY"},
-        {ObjectStorageClass::GLACIER, u"GLACIER"},
-        {ObjectStorageClass::STANDARD_IA, u"STANDARD_IA"},
-        {ObjectStorageClass::ONEZONE_IA, u"ONEZONE_IA"},
-        {ObjectStorageClass::DEEP_ARCHIVE, u"NOT SET"},
-        {static_cast<ObjectStorageClass>(99), u"NOT SET"},
+        {"", u"NOT SET"},
+        {"STANDARD", u"STANDARD"},
+        {"REDUCED_REDUNDANCY", u"REDUCED_REDUNDANCY"},
+        {"STANDARD_IA", u"STANDARD_IA"},
+        {"ONEZONE_IA", u"ONEZONE_IA"},
+        {"INTELLIGENT_TIERING", u"INTELLIGENT_TIERING"},
+        {"GLACIER", u"GLACIER"},
+        {"DEEP_ARCHIVE", u"DEEP_ARCHIVE"},
+        {"OUTPOSTS", u"OUTPOSTS"},
+        {"GLACIER_IR", u"GLACIER_IR"},
+        {"SNOW", u"SNOW"},
+        {"EXPRESS_ONEZONE", u"EXPRESS_ONEZONE"},
+        {"FUTURE_TIER", u"FUTURE_TIER"},
+        {"standard", u"standard"},
     };
     for (const auto& row : rows) {
-        const CachedListing listing({MakeObject("k").WithStorageClass(row.storageClass)});
-        EXPECT_EQ(listing.Text(u"storageclass"), row.text);
+        const auto storageClass =
+            Aws::S3::Model::ObjectStorageClassMapper::GetObjectStorageClassForName(row.sent);
+        const CachedListing listing({MakeObject("k").WithStorageClass(storageClass)});
+        EXPECT_EQ(listing.Text(u"storageclass"), row.text) << row.sent;
     }
+    const CachedListing outside(
+        {MakeObject("k").WithStorageClass(static_cast<ObjectStorageClass>(99))});
+    EXPECT_EQ(outside.Text(u"storageclass"), u"NOT SET");
 }
 
 // Sets the local time zone for the test and restores the previous one.
@@ -186,13 +205,16 @@ private:
     bool m_hadZone = false;
 };
 
-TEST(ListingProperties, LastModifiedInLocalTimeWithZ) {
-    const LocalTimeZone twoHoursAhead("UTC-2");
+// Whatever the machine's time zone, the time is UTC, as its "Z" says.
+TEST(ListingProperties, LastModifiedInUtcWhateverTheLocalZone) {
     const CachedListing listing(
         {MakeObject("noon"), MakeObject("late").WithLastModified(Aws::Utils::DateTime(
                                  "2024-12-31T23:30:15.999Z", Aws::Utils::DateFormat::ISO_8601))});
-    EXPECT_EQ(listing.Text(u"lastmodified", 0), u"2024-05-06T14:00:00Z");
-    EXPECT_EQ(listing.Text(u"LastModified", 1), u"2025-01-01T01:30:15Z");
+    for (const char* zone : {"UTC", "UTC-2", "America/New_York", "Asia/Kolkata"}) {
+        const LocalTimeZone local(zone);
+        EXPECT_EQ(listing.Text(u"lastmodified", 0), u"2024-05-06T12:00:00Z") << zone;
+        EXPECT_EQ(listing.Text(u"LastModified", 1), u"2024-12-31T23:30:15Z") << zone;
+    }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(UnauthenticatedSession, CreatesTheSessionInTheGlobalPointer) {
 
 TEST_F(UnauthenticatedSession, EveryOperationRefusesBeforeAnyArgumentCheck) {
     const std::function<bool()> actions[] = {
-        [&] { return session->CreateFolder(nullptr); },
+        [&] { return session->CreateFolder(nullptr, nullptr); },
         [&] { return session->DeleteFolder(nullptr); },
         [&] { return session->FetchFolderContents(nullptr, nullptr, nullptr, nullptr, nullptr); },
         [&] { return session->GetObject(nullptr, nullptr, nullptr); },

@@ -15,6 +15,9 @@ TEST(RegionalHost, UsEast1IsTheGlobalHostAndChinaHasItsOwnSuffix) {
     EXPECT_EQ(RegionalHost("eu-central-1"), "s3.eu-central-1.amazonaws.com");
     EXPECT_EQ(RegionalHost("cn-north-1"), "s3.cn-north-1.amazonaws.com.cn");
     EXPECT_EQ(RegionalHost("cn-northwest-1"), "s3.cn-northwest-1.amazonaws.com.cn");
+    EXPECT_EQ(RegionalHost("CN-North-1"), "s3.CN-North-1.amazonaws.com.cn");
+    EXPECT_EQ(RegionalHost("us-gov-west-1"), "s3.us-gov-west-1.amazonaws.com");
+    EXPECT_EQ(RegionalHost("us-gov-east-1"), "s3.us-gov-east-1.amazonaws.com");
 }
 
 TEST(IsVirtualHostableBucket, OneLowerCaseDnsLabel) {

@@ -90,8 +90,20 @@ TEST(ObjectStorageClassMapper, NumbersAndNames) {
         EXPECT_NE(value, ObjectStorageClass::NOT_SET) << name;
         EXPECT_EQ(StorageClass::GetNameForObjectStorageClass(value), name);
     }
-    EXPECT_EQ(StorageClass::GetObjectStorageClassForName("standard"), ObjectStorageClass::NOT_SET);
+    EXPECT_EQ(StorageClass::GetObjectStorageClassForName(""), ObjectStorageClass::NOT_SET);
     EXPECT_EQ(StorageClass::GetNameForObjectStorageClass(ObjectStorageClass::NOT_SET), "");
+}
+
+TEST(ObjectStorageClassMapper, OtherNamesRoundTripThroughTheOverflow) {
+    const auto future = StorageClass::GetObjectStorageClassForName("FUTURE_TIER");
+    const auto lower = StorageClass::GetObjectStorageClassForName("standard");
+    EXPECT_NE(future, lower);
+    EXPECT_NE(lower, ObjectStorageClass::STANDARD);
+    EXPECT_EQ(StorageClass::GetObjectStorageClassForName("FUTURE_TIER"), future);
+    EXPECT_EQ(StorageClass::GetNameForObjectStorageClass(future), "FUTURE_TIER");
+    EXPECT_EQ(StorageClass::GetNameForObjectStorageClass(lower), "standard");
+    EXPECT_EQ(StorageClass::GetNameForObjectStorageClass(static_cast<ObjectStorageClass>(99999)),
+              "");
 }
 
 }  // namespace

@@ -103,7 +103,6 @@ TEST(ParseListObjectsV2, EveryStorageClassAndAnUnknownOne) {
         {"INTELLIGENT_TIERING", ObjectStorageClass::INTELLIGENT_TIERING},
         {"DEEP_ARCHIVE", ObjectStorageClass::DEEP_ARCHIVE},
         {"GLACIER_IR", ObjectStorageClass::GLACIER_IR},
-        {"FUTURE_CLASS", ObjectStorageClass::NOT_SET},
         {"", ObjectStorageClass::NOT_SET},
     };
     for (const auto& [name, value] : classes) {
@@ -111,6 +110,11 @@ TEST(ParseListObjectsV2, EveryStorageClassAndAnUnknownOne) {
         ASSERT_TRUE(ParseListObjectsV2(ListPage(Contents("k", name)), result)) << name;
         EXPECT_EQ(result.GetContents()[0].GetStorageClass(), value) << name;
     }
+    ListObjectsV2Result future;
+    ASSERT_TRUE(ParseListObjectsV2(ListPage(Contents("k", "FUTURE_CLASS")), future));
+    EXPECT_EQ(Aws::S3::Model::ObjectStorageClassMapper::GetNameForObjectStorageClass(
+                  future.GetContents()[0].GetStorageClass()),
+              "FUTURE_CLASS");
     ListObjectsV2Result none;
     ASSERT_TRUE(ParseListObjectsV2(ListPage("<Contents><Key>k</Key></Contents>"), none));
     EXPECT_EQ(none.GetContents()[0].GetStorageClass(), ObjectStorageClass::NOT_SET);

@@ -23,9 +23,10 @@ enum class ObjectStorageClass {
 
 namespace ObjectStorageClassMapper {
 
-// The service's name of a class ("STANDARD_IA"); NOT_SET for a name this layer does not know.
+// The class of a service's name ("STANDARD_IA"); NOT_SET for the empty text. A name this layer
+// does not know gets a value outside the enum that gives the name back.
 ObjectStorageClass GetObjectStorageClassForName(const Aws::String& name);
-// The service's name; the empty text for NOT_SET and for a value outside the enum.
+// The service's name; the empty text for NOT_SET and for a value that names nothing.
 Aws::String GetNameForObjectStorageClass(ObjectStorageClass value);
 
 }  // namespace ObjectStorageClassMapper
