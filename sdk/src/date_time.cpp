@@ -173,19 +173,18 @@ int64_t FloorDiv(int64_t a, int64_t b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
-bool ToBrokenDown(int64_t millis, bool local, std::tm& out) {
+bool ToBrokenDown(int64_t millis, std::tm& out) {
     const std::time_t seconds = static_cast<std::time_t>(FloorDiv(millis, kMillisPerSecond));
-    return (local ? localtime_r(&seconds, &out) : gmtime_r(&seconds, &out)) != nullptr;
+    return gmtime_r(&seconds, &out) != nullptr;
 }
 
-Aws::String Format(const std::tm& tm, DateFormat format, const char* zoneName) {
+Aws::String Format(const std::tm& tm, DateFormat format) {
     char buffer[64];
     if (format == DateFormat::RFC822) {
-        std::snprintf(buffer, sizeof buffer, "%s, %02d %s %04d %02d:%02d:%02d %s",
+        std::snprintf(buffer, sizeof buffer, "%s, %02d %s %04d %02d:%02d:%02d GMT",
                       kDayNames[tm.tm_wday % 7], tm.tm_mday, kMonthNames[tm.tm_mon % 12],
-                      tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, zoneName);
+                      tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
     } else {
-        // The letter Z follows the local time as well: that is the format's fixed pattern.
         std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900,
                       tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     }
@@ -208,22 +207,16 @@ DateTime::DateTime(const char* timestamp, DateFormat format) {
     if (!m_valid) m_millis = 0;
 }
 
-Aws::String DateTime::ToLocalTimeString(DateFormat format) const {
-    std::tm tm{};
-    if (!ToBrokenDown(m_millis, true, tm)) return Aws::String();
-    return Format(tm, format, tm.tm_zone != nullptr ? tm.tm_zone : "");
-}
-
 Aws::String DateTime::ToGmtString(DateFormat format) const {
     std::tm tm{};
-    if (!ToBrokenDown(m_millis, false, tm)) return Aws::String();
-    return Format(tm, format, "GMT");
+    if (!ToBrokenDown(m_millis, tm)) return Aws::String();
+    return Format(tm, format);
 }
 
 Aws::String DateTime::ToGmtString(const char* formatStr) const {
     std::tm tm{};
     char buffer[128];
-    if (formatStr == nullptr || !ToBrokenDown(m_millis, false, tm)) return Aws::String();
+    if (formatStr == nullptr || !ToBrokenDown(m_millis, tm)) return Aws::String();
     const size_t length = std::strftime(buffer, sizeof buffer, formatStr, &tm);
     return Aws::String(buffer, length);
 }

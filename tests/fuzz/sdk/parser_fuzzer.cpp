@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Aws::Internal::ParseListObjectsV2(body, objects)) {
         for (const auto& object : objects.GetContents()) {
             if (object.GetSize() < 0) __builtin_trap();
-            (void)object.GetLastModified().ToLocalTimeString(Aws::Utils::DateFormat::ISO_8601);
+            (void)object.GetLastModified().ToGmtString(Aws::Utils::DateFormat::ISO_8601);
         }
     }
 

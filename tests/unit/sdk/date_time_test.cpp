@@ -1,10 +1,6 @@
 #include <aws/core/utils/DateTime.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <string>
-
 namespace {
 
 using Aws::Utils::DateFormat;
@@ -66,44 +62,6 @@ TEST(DateTime, GmtStrings) {
     EXPECT_EQ(time.ToGmtString(DateFormat::RFC822), "Mon, 12 Oct 2009 17:50:30 GMT");
     EXPECT_EQ(time.ToGmtString("%Y%m%dT%H%M%SZ"), "20091012T175030Z");
     EXPECT_EQ(DateTime(-1).ToGmtString(DateFormat::ISO_8601), "1969-12-31T23:59:59Z");
-}
-
-// Runs the body with TZ set, and puts the zone back afterwards.
-class LocalZone {
-public:
-    explicit LocalZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) m_old = old, m_had = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~LocalZone() {
-        if (m_had) {
-            setenv("TZ", m_old.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    std::string m_old;
-    bool m_had = false;
-};
-
-TEST(DateTime, LocalTimeStringIsLocalTimeWithTheLetterZ) {
-    const DateTime noonUtc("2021-06-01T12:00:00.000Z", DateFormat::ISO_8601);
-    {
-        const LocalZone zone("UTC-2");  // POSIX: two hours east of UTC
-        EXPECT_EQ(noonUtc.ToLocalTimeString(DateFormat::ISO_8601), "2021-06-01T14:00:00Z");
-    }
-    {
-        const LocalZone zone("UTC+5");
-        EXPECT_EQ(noonUtc.ToLocalTimeString(DateFormat::ISO_8601), "2021-06-01T07:00:00Z");
-    }
-    {
-        const LocalZone zone("UTC");
-        EXPECT_EQ(noonUtc.ToLocalTimeString(DateFormat::ISO_8601), "2021-06-01T12:00:00Z");
-    }
 }
 
 TEST(DateTime, NowIsAfterThePublishedExampleAndDifferencesAreMillis) {

@@ -24,9 +24,7 @@ public:
 
     bool WasParseSuccessful() const { return m_valid; }
 
-    // ISO_8601: "%Y-%m-%dT%H:%M:%SZ"; RFC822: "%a, %d %b %Y %H:%M:%S GMT" (the zone name is
-    // that of the rendering). The local form keeps the letter Z after the local time.
-    Aws::String ToLocalTimeString(DateFormat format) const;
+    // ISO_8601: "%Y-%m-%dT%H:%M:%SZ"; RFC822: "%a, %d %b %Y %H:%M:%S GMT".
     Aws::String ToGmtString(DateFormat format) const;
     // strftime pattern over the UTC time, e.g. "%Y%m%dT%H%M%SZ" for the signing stamp.
     Aws::String ToGmtString(const char* formatStr) const;
