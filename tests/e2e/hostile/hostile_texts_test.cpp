@@ -336,29 +336,39 @@ const std::u16string kElsewhereMark = u"{elsewhere}";
 class HostileRegions : public HostileTexts,
                        public ::testing::WithParamInterface<const char16_t*> {};
 
-// A region text that is more than letters, digits and hyphens is refused before any request and
-// signs the session out; without an endpoint setting nothing goes to the host it names, which is
-// a loopback proxy here, nor anywhere else.
+// A region text that is more than letters, digits and hyphens is refused before any request, in
+// the sign-in (which it ends) and as the region of a new folder. The calls are made first through
+// the recording proxy, and only once they are seen to send nothing again without an endpoint
+// setting, where the text could pick the host: nothing reaches the host it names (a loopback
+// proxy here) nor any other.
 TEST_P(HostileRegions, AreRefusedAndReachNoHost) {
     velkora::test::FaultProxy elsewhere(server_->endpoint, velkora::test::FaultPlan{});
     const std::u16string region =
         Replaced(GetParam(), kElsewhereMark, Wide("127.0.0.1:" + std::to_string(elsewhere.Port())));
-    const size_t before = proxy_->RequestHeads().size();
-    EXPECT_EQ(Answer("VELK_UseCredentials", SignIn(u"region=" + region)), kError);
-    EXPECT_EQ(LastErrorText(), u"Invalid Parameter value(s)\rRegion is invalid.");
-    EXPECT_EQ(LastErrorNumber(), u"-4");
-
-    unsetenv("AWS_ENDPOINT_URL");
+    const std::u16string refused = u"Invalid Parameter value(s)\rRegion is invalid.";
+    const std::u16string signedOut = u"Undefined error. \rInvalid service module specified";
     const std::string upload = LocalFile("upload", "content");
-    EXPECT_EQ(Answer("VELK_PostObject", Texts({folder_, u"x", Wide(upload)})), kError);
-    EXPECT_EQ(LastErrorText(), u"Undefined error. \rInvalid service module specified");
-    EXPECT_EQ(Answer("VELK_FetchFolderContents", Texts({folder_})), kError);
-    EXPECT_EQ(Answer("VELK_CreateFolder", Texts({folder_ + u"-x"})), kError);
-    EXPECT_EQ(Answer("VELK_ListAllFolders"), kError);
-    EXPECT_EQ(Answer("VELK_CreateFolder", Texts({folder_ + u"-y", region})), kError);
-    setenv("AWS_ENDPOINT_URL", proxy_->Endpoint().c_str(), 1);
-
-    EXPECT_TRUE(HeadsSince(before).empty()) << HeadsSince(before).front();
+    const size_t before = proxy_->RequestHeads().size();
+    for (const bool throughProxy : {true, false}) {
+        SCOPED_TRACE(throughProxy ? "through the proxy" : "without an endpoint setting");
+        if (!throughProxy) unsetenv("AWS_ENDPOINT_URL");
+        ASSERT_EQ(Answer("VELK_UseCredentials", SignIn(u"region=" + region)), kError);
+        ASSERT_EQ(LastErrorText(), refused);
+        ASSERT_EQ(Answer("VELK_PostObject", Texts({folder_, u"x", Wide(upload)})), kError);
+        ASSERT_EQ(LastErrorText(), signedOut);
+        ASSERT_EQ(Answer("VELK_FetchFolderContents", Texts({folder_})), kError);
+        ASSERT_EQ(LastErrorText(), signedOut);
+        setenv("AWS_ENDPOINT_URL", proxy_->Endpoint().c_str(), 1);
+        ASSERT_EQ(Answer("VELK_UseCredentials", SignIn(u"region=" + Wide(server_->region))), kOk);
+        if (!throughProxy) unsetenv("AWS_ENDPOINT_URL");
+        ASSERT_EQ(Answer("VELK_CreateFolder", Texts({folder_ + u"-x", region})), kError);
+        ASSERT_EQ(LastErrorText(), refused);
+        setenv("AWS_ENDPOINT_URL", proxy_->Endpoint().c_str(), 1);
+        // Only the sign-ins reached the proxy.
+        const std::vector<std::string> heads = HeadsSince(before);
+        ASSERT_EQ(heads.size(), throughProxy ? 1u : 2u);
+        for (const std::string& head : heads) EXPECT_EQ(RequestTarget(head), "/");
+    }
     EXPECT_EQ(elsewhere.Connections(), 0);
     ExpectFoldersEmpty();
 }
