@@ -50,6 +50,7 @@ private:
     };
     // The session region, or its account region (see AccountRegion).
     enum class ClientRegion { kSession, kAccount };
+
     // Clears the last error, checks the session and then each argument in order; records the
     // first failure and answers false.
     bool BeginOperation(std::initializer_list<RequiredText> arguments) const;
@@ -60,6 +61,7 @@ private:
     // BeginOperation and then NewClient; null when a check failed.
     std::unique_ptr<Aws::S3::S3Client> OpenOperation(
         std::initializer_list<RequiredText> arguments) const;
+    // Empties the cache of the last object listing.
     void ClearListing();
 
     std::unique_ptr<CString> m_pRegion;
