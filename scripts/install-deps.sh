@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and the demo need on a fresh Debian 12
-# machine (dpkg-dev and the archive keyring fetch and unpack curl's source package for the static
-# libcurl of the module, binutils' readelf checks the built module); checks with dpkg first, so it installs nothing when all are there. Needs root when
-# something is missing.
+# machine: dpkg-dev and the archive keyring fetch and unpack curl's source package for the
+# module's static libcurl, binutils' readelf checks the built module. Checks with dpkg first, so
+# it installs nothing when all are there. Needs root when something is missing.
 #
 #   scripts/install-deps.sh
 set -Eeuo pipefail

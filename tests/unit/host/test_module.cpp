@@ -3,18 +3,22 @@
 //
 // TEST_Echo answers "n=<count>" and, per parameter, "|<text>#<number>". A first parameter "throw"
 // makes it throw, "fail" makes it return 7 without a result. Message 7 answers "string <id>";
-// id 255 ignores the capacity, to prove that the host notices.
+// id 255 ignores the capacity, to prove that the host notices. Every record it receives is kept as
+// it arrived, with the version text of message 0, for TestModuleLastMessage.
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host_interface/extern_call.h"
 #include "host_interface/fm_operations.h"
+#include "tests/unit/host/received_message.h"
 
 namespace {
 
 constexpr int16_t kEchoId = 1;
 constexpr int16_t kAnswerToInit = 60;
+
+ReceivedMessage g_received;
 
 struct Error : FMHostError {
     Error() : FMHostError{kFMHostErrorKind, kFMHostErrorNone} {}
@@ -94,8 +98,17 @@ void AnswerString(FMExternCallRecord& record) {
 
 }  // namespace
 
+extern "C" __attribute__((visibility("default"))) const ReceivedMessage* TestModuleLastMessage() {
+    return &g_received;
+}
+
 extern "C" __attribute__((visibility("default"))) void FMExternCallProc(
     FMExternCallRecord* record) {
+    g_received.record = *record;
+    g_received.versionText.clear();
+    if (record->message == kFMMessageInit && record->parameter2 != 0) {
+        g_received.versionText = reinterpret_cast<const char16_t*>(record->parameter2);
+    }
     switch (record->message) {
         case kFMMessageInit:
             if (record->extensionVersion < 50) {
