@@ -9,12 +9,17 @@
 # Leaves FOLDER/install/lib/libcurl.a and FOLDER/install/include/curl/.
 set -Eeuo pipefail
 
+if (($# != 1)); then
+    echo "usage: $0 FOLDER" >&2
+    exit 2
+fi
 readonly FOLDER="$(mkdir -p "$1" && cd "$1" && pwd)"
 readonly INSTALL="$FOLDER/install"
 readonly APT="$FOLDER/apt"
 readonly MIRROR="http://deb.debian.org/debian"
 readonly SECURITY_MIRROR="http://deb.debian.org/debian-security"
 readonly KEYRING="/usr/share/keyrings/debian-archive-keyring.gpg"
+readonly CODENAME="$(. /etc/os-release && echo "$VERSION_CODENAME")"
 readonly JOBS="${VELKORA_JOBS:-6}"
 
 if [[ -f "$INSTALL/lib/libcurl.a" ]]; then
@@ -32,9 +37,9 @@ apt_options=(
 fetch_source() {
     mkdir -p "$APT/lists/partial" "$APT/cache/archives/partial"
     cat >"$APT/sources.list" <<LIST
-deb-src [signed-by=$KEYRING] $MIRROR bookworm main
-deb-src [signed-by=$KEYRING] $MIRROR bookworm-updates main
-deb-src [signed-by=$KEYRING] $SECURITY_MIRROR bookworm-security main
+deb-src [signed-by=$KEYRING] $MIRROR $CODENAME main
+deb-src [signed-by=$KEYRING] $MIRROR $CODENAME-updates main
+deb-src [signed-by=$KEYRING] $SECURITY_MIRROR $CODENAME-security main
 LIST
     apt-get "${apt_options[@]}" -q update
     rm -rf "$FOLDER/source"
@@ -50,7 +55,9 @@ configure_and_build() {
         return 1
     fi
     cd "$tree"
-    ./configure --prefix="$INSTALL" --disable-shared --enable-static --with-pic \
+    # Debian's own compiler flags for its packages (optimisation, stack protector, fortified calls).
+    CFLAGS="$(dpkg-buildflags --get CFLAGS)" CPPFLAGS="$(dpkg-buildflags --get CPPFLAGS)" \
+        ./configure --prefix="$INSTALL" --disable-shared --enable-static --with-pic \
         --with-openssl --with-ca-bundle=/etc/ssl/certs/ca-certificates.crt --without-ca-path \
         --disable-ftp --disable-file --disable-ldap --disable-ldaps --disable-rtsp \
         --disable-dict --disable-telnet --disable-tftp --disable-pop3 --disable-imap \
