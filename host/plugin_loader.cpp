@@ -94,6 +94,7 @@ FMExternCallRecord LoadedPlugin::Send(FMExternCallRecord record) {
 }
 
 int64_t LoadedPlugin::Init(int16_t hostVersion) {
+    version_ = hostVersion;
     FMExternCallRecord record = MessageRecord(hostVersion, kFMMessageInit);
     record.parameter1 = kHostApplication;
     record.parameter2 = reinterpret_cast<uint64_t>(kHostVersionText);
@@ -106,7 +107,7 @@ void LoadedPlugin::Shutdown(int16_t hostVersion) {
 
 std::vector<char16_t> LoadedPlugin::GetStringBuffer(uint8_t id, uint32_t capacity) {
     std::vector<char16_t> buffer(size_t{capacity} + kGuardUnits, kUnwritten);
-    FMExternCallRecord record = MessageRecord(0, kFMMessageGetString);
+    FMExternCallRecord record = MessageRecord(version_, kFMMessageGetString);
     record.parameter1 = id;
     record.parameter2 = kHostLanguageId;
     record.parameter3 = capacity;

@@ -31,6 +31,9 @@ public:
 constexpr uint8_t kHostApplication = kFMApplicationScriptEngine;
 constexpr char16_t kHostVersionText[] = u"Server 21.1.1";
 constexpr uint64_t kHostLanguageId = 0x0409;
+// The extension version a server puts in every message; this host announces the one of its last
+// init message, and this one before the first.
+constexpr int16_t kHostExtensionVersion = 57;
 
 // A record of the message with every parameter zero; LoadedPlugin::Send fills in the fields that
 // a server sets the same way in every message.
@@ -84,6 +87,7 @@ private:
 
     void* handle_ = nullptr;
     FMExternCallProcPtr entry_ = nullptr;
+    int16_t version_ = kHostExtensionVersion;
 };
 
 }  // namespace fmhost

@@ -126,11 +126,16 @@ TEST_F(ServerFields, InitCarriesTheApplicationTypeAndTheVersionText) {
 
 TEST_F(ServerFields, GetStringCarriesTheIdLanguageCapacityAndBuffer) {
     plugin_.GetString(129, 40);
+    EXPECT_EQ(Received().record.extensionVersion, fmhost::kHostExtensionVersion);
+    plugin_.Init(50);
+    plugin_.GetString(129, 40);
     const FMExternCallRecord& record = Received().record;
+    EXPECT_EQ(record.extensionVersion, 50);
     EXPECT_EQ(record.parameter1, 129);
     EXPECT_EQ(record.parameter2, fmhost::kHostLanguageId);
     EXPECT_EQ(record.parameter3, 40u);
     EXPECT_NE(record.result, 0u);
+    plugin_.Shutdown(50);
 }
 
 TEST_F(ServerFields, TheHostCallbacksRefuseAndRecordTheirUse) {
