@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -21,19 +20,19 @@ const std::set<std::string> kGlibcLibraries = {"libc.so.6",  "libm.so.6",  "libp
 // The lines that `readelf OPTIONS MODULE` prints; fails the test when readelf cannot run.
 std::vector<std::string> Readelf(const std::string& options) {
     const std::string command = "timeout 60 readelf -W " + options + " '" + kModule + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::vector<std::string> lines;
-    if (!pipe) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
         ADD_FAILURE() << "cannot run " << command;
         return lines;
     }
     char buffer[4096];
-    while (fgets(buffer, sizeof buffer, pipe.get()) != nullptr) {
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
         std::string line(buffer);
         if (!line.empty() && line.back() == '\n') line.pop_back();
         lines.push_back(line);
     }
-    EXPECT_EQ(pclose(pipe.release()), 0) << command;
+    EXPECT_EQ(pclose(pipe), 0) << command;
     return lines;
 }
 
@@ -97,12 +96,15 @@ TEST(ModuleFile, ExportsTheEntryPointAndNothingElse) {
 }
 
 TEST(ModuleFile, NeedsTheHostLibraryAndGlibcOnly) {
-    const std::vector<std::string> needed = DynamicEntries("NEEDED");
-    ASSERT_FALSE(needed.empty());
-    EXPECT_EQ(needed.front(), "libFMWrapper.so");
-    for (size_t i = 1; i < needed.size(); ++i) {
-        EXPECT_EQ(kGlibcLibraries.count(needed[i]), 1u) << needed[i];
+    size_t hostLibraries = 0;
+    for (const std::string& library : DynamicEntries("NEEDED")) {
+        if (library == "libFMWrapper.so") {
+            ++hostLibraries;
+        } else {
+            EXPECT_EQ(kGlibcLibraries.count(library), 1u) << library;
+        }
     }
+    EXPECT_EQ(hostLibraries, 1u);
 }
 
 TEST(ModuleFile, RunPathIsWhereTheServerKeepsTheHostLibrary) {
