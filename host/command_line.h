@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "host/call_parser.h"
+#include "host/plugin_loader.h"
 
 namespace fmhost {
 
-constexpr int16_t kDefaultHostVersion = 57;
+constexpr int16_t kDefaultHostVersion = kHostExtensionVersion;
 
 struct FmhostOptions {
     enum class Mode { Calls, Script, String, List, Help };

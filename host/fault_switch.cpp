@@ -63,7 +63,7 @@ void RequireOperation(const std::string& operation) {
 // Counts the call against an armed fault; answers its code when this call is the one.
 int32_t Fires(const std::string& key) {
     auto found = Faults().armed.find(key);
-    if (found == Faults().armed.end() || --found->second.remaining > 0) return detail::kHostOk;
+    if (found == Faults().armed.end() || --found->second.remaining > 0) return kFMHostErrorNone;
     const int32_t code = found->second.code;
     Faults().armed.erase(found);
     return code;
@@ -74,7 +74,7 @@ int32_t Fires(const std::string& key) {
 void FailNthCall(const std::string& operation, int n, int code) {
     RequireOperation(operation);
     if (n < 1) throw std::invalid_argument("the failing call is counted from 1");
-    if (code != detail::kHostOutOfMemory && code != detail::kHostFailure) {
+    if (code != kFMHostErrorOutOfMemory && code != kFMHostErrorOther) {
         throw std::invalid_argument("a host error code is 1 or 2");
     }
     std::lock_guard<std::mutex> hold(Faults().lock);
@@ -102,7 +102,7 @@ int32_t TakeInjectedFault(const char* operation) {
     ++Faults().calls[kAnyOperation];
     const int32_t own = Fires(operation);
     const int32_t any = Fires(kAnyOperation);
-    return own != kHostOk ? own : any;
+    return own != kFMHostErrorNone ? own : any;
 }
 
 }  // namespace detail

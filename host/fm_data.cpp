@@ -18,7 +18,6 @@ using fmhost::detail::RemoveLive;
 
 namespace {
 
-constexpr int32_t kNativeTypeText = 1;
 constexpr int16_t kDataRefused = -1;
 
 const FMDataVect::Parameter& ParameterAt(const char* operation, const FMDataVect* vector,
@@ -40,14 +39,14 @@ std::string TrimmedAscii(const std::u16string& text) {
 extern "C" {
 
 // The integer part, truncated toward zero and clamped to 32 bits.
-int32_t FM_FixPt_AsLong(const FMFixPt* number, FMHostError* error) {
+int32_t FM_FixPt_AsLong(const FMFixPt* number, FMHostError& error) {
     return HostCall<int32_t>("FM_FixPt_AsLong", error, 0, [&] {
         if (!IsLive(number, ObjectKind::FixPt)) Misuse("FM_FixPt_AsLong", "not a live number");
         return fmhost::DecimalToInt32(number->decimal);
     });
 }
 
-const FMLocale* FM_Data_GetLocale(const FMData* data, FMHostError* error) {
+const FMLocale* FM_Data_GetLocale(const FMData* data, FMHostError& error) {
     return HostCall<const FMLocale*>("FM_Data_GetLocale", error, nullptr, [&] {
         if (!IsLive(data, ObjectKind::Data)) Misuse("FM_Data_GetLocale", "not a live data");
         return data->locale;
@@ -55,7 +54,7 @@ const FMLocale* FM_Data_GetLocale(const FMData* data, FMHostError* error) {
 }
 
 int16_t FM_Data_SetAsText(FMData* data, const FMText* text, const FMLocale* locale,
-                          int32_t nativeType, FMHostError* error) {
+                          int32_t nativeType, FMHostError& error) {
     return HostCall<int16_t>("FM_Data_SetAsText", error, kDataRefused, [&] {
         if (!IsLive(data, ObjectKind::Data)) Misuse("FM_Data_SetAsText", "not a live data");
         if (!IsLive(text, ObjectKind::ModuleText) && !IsLive(text, ObjectKind::HostText)) {
@@ -64,14 +63,14 @@ int16_t FM_Data_SetAsText(FMData* data, const FMText* text, const FMLocale* loca
         if (locale != fmhost::detail::DefaultLocale()) {
             Misuse("FM_Data_SetAsText", "not a locale of the host");
         }
-        if (nativeType != kNativeTypeText) Misuse("FM_Data_SetAsText", "not the text type");
+        if (nativeType != kFMDataTypeText) Misuse("FM_Data_SetAsText", "not the text type");
         data->text = text->units;
         data->hasText = true;
         return int16_t{0};
     });
 }
 
-uint32_t FM_DataVect_Size(const FMDataVect* vector, FMHostError* error) {
+uint32_t FM_DataVect_Size(const FMDataVect* vector, FMHostError& error) {
     return HostCall<uint32_t>("FM_DataVect_Size", error, 0, [&] {
         if (!IsLive(vector, ObjectKind::DataVect)) {
             Misuse("FM_DataVect_Size", "not a live parameter vector");
@@ -80,14 +79,14 @@ uint32_t FM_DataVect_Size(const FMDataVect* vector, FMHostError* error) {
     });
 }
 
-const FMText* FM_DataVect_AtAsText(const FMDataVect* vector, uint32_t index, FMHostError* error) {
+const FMText* FM_DataVect_AtAsText(const FMDataVect* vector, uint32_t index, FMHostError& error) {
     return HostCall<const FMText*>("FM_DataVect_AtAsText", error, nullptr, [&] {
         return &ParameterAt("FM_DataVect_AtAsText", vector, index).text;
     });
 }
 
 const FMFixPt* FM_DataVect_AtAsNumber(const FMDataVect* vector, uint32_t index,
-                                      FMHostError* error) {
+                                      FMHostError& error) {
     return HostCall<const FMFixPt*>("FM_DataVect_AtAsNumber", error, nullptr, [&] {
         return &ParameterAt("FM_DataVect_AtAsNumber", vector, index).number;
     });

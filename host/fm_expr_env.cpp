@@ -71,7 +71,7 @@ extern "C" {
 int16_t FM_ExprEnv_RegisterExternalFunction(const FMQuadChar* pluginId, int16_t functionId,
                                             const FMText* name, const FMText* prototype,
                                             int16_t minArgs, int16_t maxArgs, uint32_t flags,
-                                            FMFunctionCallback callback, FMHostError* error) {
+                                            FMFunctionCallback callback, FMHostError& error) {
     constexpr const char* kOperation = "FM_ExprEnv_RegisterExternalFunction";
     return HostCall<int16_t>(kOperation, error, kRegistrationRefused, [&] {
         return AddFunction(
@@ -86,7 +86,7 @@ int16_t FM_ExprEnv_RegisterExternalFunctionEx(const FMQuadChar* pluginId, int16_
                                               const FMText* name, const FMText* prototype,
                                               const FMText* description, int16_t minArgs,
                                               int16_t maxArgs, uint32_t flags,
-                                              FMFunctionCallback callback, FMHostError* error) {
+                                              FMFunctionCallback callback, FMHostError& error) {
     constexpr const char* kOperation = "FM_ExprEnv_RegisterExternalFunctionEx";
     return HostCall<int16_t>(kOperation, error, kRegistrationRefused, [&] {
         return AddFunction(
@@ -100,7 +100,7 @@ int16_t FM_ExprEnv_RegisterExternalFunctionEx(const FMQuadChar* pluginId, int16_
 int16_t FM_ExprEnv_RegisterScriptStep(const FMQuadChar* pluginId, int16_t stepId,
                                       const FMText* name, const FMText* definition,
                                       const FMText* description, uint32_t flags,
-                                      FMFunctionCallback callback, FMHostError* error) {
+                                      FMFunctionCallback callback, FMHostError& error) {
     constexpr const char* kOperation = "FM_ExprEnv_RegisterScriptStep";
     return HostCall<int16_t>(kOperation, error, kRegistrationRefused, [&] {
         RegisteredScriptStep row{PluginIdOf(kOperation, pluginId),
@@ -119,7 +119,7 @@ int16_t FM_ExprEnv_RegisterScriptStep(const FMQuadChar* pluginId, int16_t stepId
 
 // Unregistering an id that is not registered is refused quietly: modules clear whole id ranges.
 int16_t FM_ExprEnv_UnRegisterExternalFunction(const FMQuadChar* pluginId, int16_t functionId,
-                                              FMHostError* error) {
+                                              FMHostError& error) {
     constexpr const char* kOperation = "FM_ExprEnv_UnRegisterExternalFunction";
     return HostCall<int16_t>(kOperation, error, kRegistrationRefused, [&] {
         return Remove(Registrations().functions, PluginIdOf(kOperation, pluginId), functionId);
@@ -127,7 +127,7 @@ int16_t FM_ExprEnv_UnRegisterExternalFunction(const FMQuadChar* pluginId, int16_
 }
 
 int16_t FM_ExprEnv_UnRegisterScriptStep(const FMQuadChar* pluginId, int16_t stepId,
-                                        FMHostError* error) {
+                                        FMHostError& error) {
     constexpr const char* kOperation = "FM_ExprEnv_UnRegisterScriptStep";
     return HostCall<int16_t>(kOperation, error, kRegistrationRefused, [&] {
         return Remove(Registrations().steps, PluginIdOf(kOperation, pluginId), stepId);

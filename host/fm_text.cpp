@@ -14,9 +14,6 @@ using fmhost::detail::ObjectKind;
 
 namespace {
 
-constexpr int32_t kEncodingNative = 0;
-constexpr int32_t kEncodingUtf8 = 1;
-
 const FMText& ReadableText(const char* operation, const FMText* text) {
     if (!IsLive(text, ObjectKind::ModuleText) && !IsLive(text, ObjectKind::HostText)) {
         Misuse(operation, "not a live text");
@@ -33,7 +30,7 @@ FMText& WritableText(const char* operation, FMText* text) {
 
 extern "C" {
 
-FMQuadChar* FM_QuadChar_Constructor2(char c0, char c1, char c2, char c3, FMHostError* error) {
+FMQuadChar* FM_QuadChar_Constructor2(char c0, char c1, char c2, char c3, FMHostError& error) {
     return HostCall<FMQuadChar*>("FM_QuadChar_Constructor2", error, nullptr, [&] {
         auto id = std::make_unique<FMQuadChar>(FMQuadChar{{c0, c1, c2, c3}});
         fmhost::detail::AddLive(id.get(), ObjectKind::QuadChar);
@@ -41,7 +38,7 @@ FMQuadChar* FM_QuadChar_Constructor2(char c0, char c1, char c2, char c3, FMHostE
     });
 }
 
-void FM_QuadChar_Delete(FMQuadChar* id, FMHostError* error) {
+void FM_QuadChar_Delete(FMQuadChar* id, FMHostError& error) {
     if (!IsLive(id, ObjectKind::QuadChar)) {
         HostCall<int>("FM_QuadChar_Delete", error, 0,
                       [] { return Misuse("FM_QuadChar_Delete", "not a live plug-in id"), 0; });
@@ -52,7 +49,7 @@ void FM_QuadChar_Delete(FMQuadChar* id, FMHostError* error) {
     HostCall<int>("FM_QuadChar_Delete", error, 0, [] { return 0; });
 }
 
-FMText* FM_Text_Constructor1(FMHostError* error) {
+FMText* FM_Text_Constructor1(FMHostError& error) {
     return HostCall<FMText*>("FM_Text_Constructor1", error, nullptr, [] {
         auto text = std::make_unique<FMText>();
         fmhost::detail::AddLive(text.get(), ObjectKind::ModuleText);
@@ -60,7 +57,7 @@ FMText* FM_Text_Constructor1(FMHostError* error) {
     });
 }
 
-void FM_Text_Delete(FMText* text, FMHostError* error) {
+void FM_Text_Delete(FMText* text, FMHostError& error) {
     if (!IsLive(text, ObjectKind::ModuleText)) {
         HostCall<int>("FM_Text_Delete", error, 0,
                       [] { return Misuse("FM_Text_Delete", "not a live text of the module"), 0; });
@@ -71,12 +68,12 @@ void FM_Text_Delete(FMText* text, FMHostError* error) {
     HostCall<int>("FM_Text_Delete", error, 0, [] { return 0; });
 }
 
-void FM_Text_Assign(FMText* text, const char* content, int32_t encoding, FMHostError* error) {
+void FM_Text_Assign(FMText* text, const char* content, int32_t encoding, FMHostError& error) {
     HostCall<int>("FM_Text_Assign", error, 0, [&] {
         FMText& target = WritableText("FM_Text_Assign", text);
         if (content == nullptr) Misuse("FM_Text_Assign", "no text");
         // The native encoding of this host is UTF-8.
-        if (encoding != kEncodingUtf8 && encoding != kEncodingNative) {
+        if (encoding != kFMEncodingUtf8 && encoding != kFMEncodingNative) {
             Misuse("FM_Text_Assign", "unknown encoding");
         }
         target.units = fmhost::Utf8ToUtf16(content);
@@ -84,7 +81,7 @@ void FM_Text_Assign(FMText* text, const char* content, int32_t encoding, FMHostE
     });
 }
 
-void FM_Text_AssignUnicode(FMText* text, const char16_t* content, FMHostError* error) {
+void FM_Text_AssignUnicode(FMText* text, const char16_t* content, FMHostError& error) {
     HostCall<int>("FM_Text_AssignUnicode", error, 0, [&] {
         FMText& target = WritableText("FM_Text_AssignUnicode", text);
         if (content == nullptr) Misuse("FM_Text_AssignUnicode", "no text");
@@ -93,7 +90,7 @@ void FM_Text_AssignUnicode(FMText* text, const char16_t* content, FMHostError* e
     });
 }
 
-uint32_t FM_Text_GetSize(const FMText* text, FMHostError* error) {
+uint32_t FM_Text_GetSize(const FMText* text, FMHostError& error) {
     return HostCall<uint32_t>("FM_Text_GetSize", error, 0, [&] {
         return static_cast<uint32_t>(ReadableText("FM_Text_GetSize", text).units.size());
     });
@@ -101,7 +98,7 @@ uint32_t FM_Text_GetSize(const FMText* text, FMHostError* error) {
 
 // Copies at most count units from position, then a terminating zero when count leaves room.
 void FM_Text_GetUnicode(const FMText* text, char16_t* buffer, uint32_t position, uint32_t count,
-                        FMHostError* error) {
+                        FMHostError& error) {
     HostCall<int>("FM_Text_GetUnicode", error, 0, [&] {
         const std::u16string& units = ReadableText("FM_Text_GetUnicode", text).units;
         if (position > units.size()) Misuse("FM_Text_GetUnicode", "position past the end");
@@ -114,18 +111,18 @@ void FM_Text_GetUnicode(const FMText* text, char16_t* buffer, uint32_t position,
 }
 
 uint32_t FM_Text_Find(const FMText* text, const FMText* other, uint32_t position,
-                      FMHostError* error) {
+                      FMHostError& error) {
     return HostCall<uint32_t>("FM_Text_Find", error, 0, [&] {
         const std::u16string& units = ReadableText("FM_Text_Find", text).units;
         const std::u16string& sought = ReadableText("FM_Text_Find", other).units;
-        if (position > units.size()) return fmhost::kTextNotFound;
+        if (position > units.size()) return kFMTextNotFound;
         const size_t found = units.find(sought, position);
-        return found == std::u16string::npos ? fmhost::kTextNotFound : static_cast<uint32_t>(found);
+        return found == std::u16string::npos ? kFMTextNotFound : static_cast<uint32_t>(found);
     });
 }
 
 // Removes at most count units at position; at or past the end nothing is removed.
-void FM_Text_DeleteText(FMText* text, uint32_t position, uint32_t count, FMHostError* error) {
+void FM_Text_DeleteText(FMText* text, uint32_t position, uint32_t count, FMHostError& error) {
     HostCall<int>("FM_Text_DeleteText", error, 0, [&] {
         std::u16string& units = WritableText("FM_Text_DeleteText", text).units;
         if (position < units.size()) units.erase(position, count);

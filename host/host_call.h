@@ -4,37 +4,33 @@
 
 #include <new>
 
-#include "plugin/fm_interface.h"
+#include "host_interface/fm_contract.h"
 
 namespace fmhost::detail {
 
 // Thrown inside an operation that refuses its arguments; reported as code 2.
 struct HostRefusal {};
 
-constexpr int32_t kHostOk = 0;
-constexpr int32_t kHostOutOfMemory = 1;
-constexpr int32_t kHostFailure = 2;
-
 // Counts one call of the operation and answers the code of a fault armed for it, else 0.
 int32_t TakeInjectedFault(const char* operation);
 
 template <class Result, class Operation>
-Result HostCall(const char* operation, FMHostError* error, Result onFailure,
+Result HostCall(const char* operation, FMHostError& error, Result onFailure,
                 Operation&& run) noexcept {
-    int32_t code = kHostOk;
+    int32_t code = kFMHostErrorNone;
     try {
         code = TakeInjectedFault(operation);
-        if (code == kHostOk) {
+        if (code == kFMHostErrorNone) {
             Result result = run();
-            if (error != nullptr) error->code = kHostOk;
+            error.code = kFMHostErrorNone;
             return result;
         }
     } catch (const std::bad_alloc&) {
-        code = kHostOutOfMemory;
+        code = kFMHostErrorOutOfMemory;
     } catch (...) {
-        code = kHostFailure;
+        code = kFMHostErrorOther;
     }
-    if (error != nullptr) error->code = code;
+    error.code = code;
     return onFailure;
 }
 

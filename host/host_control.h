@@ -13,12 +13,9 @@
 
 #include "host/fmhost_api.h"
 #include "host/registration.h"
-#include "plugin/fm_interface.h"
+#include "host_interface/fm_operations.h"
 
 namespace fmhost {
-
-// FM_Text_Find's answer when the text does not occur: past every end.
-constexpr uint32_t kTextNotFound = 0xFFFFFFFF;
 
 // The parameters of one call, host-owned. A text parameter read as a number is its decimal value
 // (0 when it is not a number); a number parameter read as text is its canonical decimal text.

@@ -58,11 +58,17 @@ const FMLocale* DefaultLocale() {
     return &locale;
 }
 
-void Misuse(const char* operation, const char* what) {
-    {
+void NoteMisuse(const char* operation, const char* what) noexcept {
+    try {
         std::lock_guard<std::mutex> hold(RegisterLock());
         UsageErrors().push_back(std::string(operation) + ": " + what);
+    } catch (...) {
+        // Without memory for the note the misuse goes unrecorded; the caller still refuses it.
     }
+}
+
+void Misuse(const char* operation, const char* what) {
+    NoteMisuse(operation, what);
     throw HostRefusal();
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/fm_interface.h"
+#include "host_interface/fm_operations.h"
 
 struct FMQuadChar {
     char chars[4];
@@ -57,6 +57,8 @@ const FMLocale* DefaultLocale();
 // What the module did wrong since the last TakeUsageErrors().
 std::vector<std::string>& UsageErrors();
 
+// Records that the module used an operation wrongly.
+void NoteMisuse(const char* operation, const char* what) noexcept;
 // Records that the module used an operation wrongly and fails the operation with code 2.
 [[noreturn]] void Misuse(const char* operation, const char* what);
 

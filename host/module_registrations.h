@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "plugin/fm_interface.h"
+#include "host_interface/fm_operations.h"
 
 namespace fmhost::detail {
 

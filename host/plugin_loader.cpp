@@ -21,6 +21,20 @@ bool SameNameIgnoringAsciiCase(const std::u16string& a, const std::u16string& b)
                       [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
 }
 
+// A plug-in of this host has no use for the host's script and environment callbacks; a call is
+// recorded as a misuse and refused.
+constexpr int16_t kCallbackRefused = -1;
+
+int16_t RefuseStartScript(const FMText*, const FMText*, uint8_t, const FMData*) {
+    detail::NoteMisuse("start-script callback", "not used by a plug-in of this host");
+    return kCallbackRefused;
+}
+
+int16_t RefuseCurrentEnv(FMExprEnv*) {
+    detail::NoteMisuse("current-environment callback", "not used by a plug-in of this host");
+    return kCallbackRefused;
+}
+
 const void* ModuleBaseOf(const void* address) {
     Dl_info info{};
     return dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
@@ -56,9 +70,20 @@ void LoadedPlugin::Load(const std::string& path) {
     entry_ = reinterpret_cast<FMExternCallProcPtr>(entry);
 }
 
-ExternCallRecord LoadedPlugin::Send(ExternCallRecord record) {
+FMExternCallRecord MessageRecord(int16_t hostVersion, uint8_t message) {
+    FMExternCallRecord record{};
+    record.extensionVersion = hostVersion;
+    record.message = message;
+    return record;
+}
+
+FMExternCallRecord LoadedPlugin::Send(FMExternCallRecord record) {
     if (handle_ == nullptr) throw ModuleError("no module is loaded");
-    record.instance = handle_;
+    record.unusedId = kFMUnusedId;
+    record.entryPoint = entry_;
+    record.instanceId = reinterpret_cast<uint64_t>(handle_);
+    record.startScript = RefuseStartScript;
+    record.currentEnv = RefuseCurrentEnv;
     try {
         entry_(&record);
     } catch (...) {
@@ -69,19 +94,25 @@ ExternCallRecord LoadedPlugin::Send(ExternCallRecord record) {
 }
 
 int64_t LoadedPlugin::Init(int16_t hostVersion) {
-    const ExternCallRecord answered =
-        Send(ExternCallRecord{hostVersion, kMessageInit, 0, 0, nullptr, 0});
-    return static_cast<int64_t>(answered.result);
+    version_ = hostVersion;
+    FMExternCallRecord record = MessageRecord(hostVersion, kFMMessageInit);
+    record.parameter1 = kHostApplication;
+    record.parameter2 = reinterpret_cast<uint64_t>(kHostVersionText);
+    return static_cast<int64_t>(Send(record).result);
 }
 
 void LoadedPlugin::Shutdown(int16_t hostVersion) {
-    Send(ExternCallRecord{hostVersion, kMessageShutdown, 0, 0, nullptr, 0});
+    Send(MessageRecord(hostVersion, kFMMessageShutdown));
 }
 
 std::vector<char16_t> LoadedPlugin::GetStringBuffer(uint8_t id, uint32_t capacity) {
     std::vector<char16_t> buffer(size_t{capacity} + kGuardUnits, kUnwritten);
-    Send(ExternCallRecord{0, kMessageGetString, id, capacity, nullptr,
-                          reinterpret_cast<uint64_t>(buffer.data())});
+    FMExternCallRecord record = MessageRecord(version_, kFMMessageGetString);
+    record.parameter1 = id;
+    record.parameter2 = kHostLanguageId;
+    record.parameter3 = capacity;
+    record.result = reinterpret_cast<uint64_t>(buffer.data());
+    Send(record);
     if (std::any_of(buffer.begin() + capacity, buffer.end(),
                     [](char16_t unit) { return unit != kUnwritten; })) {
         throw ModuleError("the module wrote past the answer buffer of string " +

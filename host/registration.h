@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/fmhost_api.h"
-#include "plugin/fm_interface.h"
+#include "host_interface/fm_operations.h"
 
 namespace fmhost {
 

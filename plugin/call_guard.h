@@ -19,12 +19,12 @@ int16_t GuardedCall(Body&& body) noexcept {
     try {
         std::lock_guard<std::recursive_mutex> hold(HostCallLock());
         body();
-        return kHostErrorNone;
+        return kFMHostErrorNone;
     } catch (const HostFailure& failure) {
         return static_cast<int16_t>(failure.code());
     } catch (const std::bad_alloc&) {
-        return kHostErrorOutOfMemory;
+        return kFMHostErrorOutOfMemory;
     } catch (...) {
-        return kHostErrorOther;
+        return kFMHostErrorOther;
     }
 }

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "cloud/results.h"
+#include "host_interface/fm_operations.h"
 #include "platform/cstring.h"
 #include "plugin/call_guard.h"
-#include "plugin/fm_interface.h"
 #include "plugin/host_objects.h"
 #include "plugin/host_sequences.h"
 #include "plugin/lifecycle.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "plugin/fm_interface.h"
+#include "host_interface/fm_operations.h"
 
 #define VELKORA_CALLBACK(name) \
     int16_t name(int16_t functionId, const FMExprEnv* env, const FMDataVect* params, FMData* result)

@@ -6,9 +6,9 @@
 
 #include "cloud/results.h"
 #include "errors/plugin_error.h"
+#include "host_interface/fm_operations.h"
 #include "platform/cstring.h"
 #include "plugin/callback_frame.h"
-#include "plugin/fm_interface.h"
 #include "plugin/function_table.h"
 #include "plugin/host_sequences.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "plugin/fm_interface.h"
+#include "host_interface/fm_operations.h"
 
 struct FunctionRow {
     int16_t id;

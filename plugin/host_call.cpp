@@ -3,10 +3,10 @@
 #include <new>
 
 void ThrowOnHostError(const FMHostError& error) {
-    if (error.code == kHostErrorNone) {
+    if (error.code == kFMHostErrorNone) {
         return;
     }
-    if (error.code == kHostErrorOutOfMemory) {
+    if (error.code == kFMHostErrorOutOfMemory) {
         throw std::bad_alloc();
     }
     throw HostFailure(error.code);

@@ -6,11 +6,7 @@
 #include <exception>
 #include <type_traits>
 
-#include "plugin/fm_interface.h"
-
-constexpr int32_t kHostErrorNone = 0;
-constexpr int32_t kHostErrorOutOfMemory = 1;
-constexpr int32_t kHostErrorOther = 2;
+#include "host_interface/fm_contract.h"
 
 // A host operation failed for a reason other than running out of memory.
 class HostFailure : public std::exception {
@@ -26,15 +22,15 @@ private:
 // Out of memory becomes std::bad_alloc, every other failure a HostFailure with the host's code.
 void ThrowOnHostError(const FMHostError& error);
 
-// Runs one host operation with a fresh error record: operation(FMHostError*) -> answer.
+// Runs one host operation with a fresh error record: operation(FMHostError&) -> answer.
 template <class Operation>
 auto CallHost(Operation&& operation) {
-    FMHostError error{1, kHostErrorNone};
-    if constexpr (std::is_void_v<decltype(operation(&error))>) {
-        operation(&error);
+    FMHostError error{kFMHostErrorKind, kFMHostErrorNone};
+    if constexpr (std::is_void_v<decltype(operation(error))>) {
+        operation(error);
         ThrowOnHostError(error);
     } else {
-        auto answer = operation(&error);
+        auto answer = operation(error);
         ThrowOnHostError(error);
         return answer;
     }

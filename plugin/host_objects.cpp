@@ -8,7 +8,7 @@ namespace {
 template <class T>
 T* Required(T* object) {
     if (object == nullptr) {
-        throw HostFailure(kHostErrorOther);
+        throw HostFailure(kFMHostErrorOther);
     }
     return object;
 }
@@ -16,48 +16,48 @@ T* Required(T* object) {
 }  // namespace
 
 HostText::HostText()
-    : text_(Required(CallHost([](FMHostError* e) { return FM_Text_Constructor1(e); }))) {}
+    : text_(Required(CallHost([](FMHostError& e) { return FM_Text_Constructor1(e); }))) {}
 
 HostText::~HostText() {
     if (text_ == nullptr) {
         return;
     }
     // A destructor cannot report; the host keeps whatever it could not delete.
-    FMHostError error{1, kHostErrorNone};
-    FM_Text_Delete(text_, &error);
+    FMHostError error{kFMHostErrorKind, kFMHostErrorNone};
+    FM_Text_Delete(text_, error);
 }
 
 void HostText::Delete() {
     FMText* text = text_;
     text_ = nullptr;
-    CallHost([&](FMHostError* e) { FM_Text_Delete(text, e); });
+    CallHost([&](FMHostError& e) { FM_Text_Delete(text, e); });
 }
 
 void HostText::Assign(const char* text, int32_t encoding) {
-    CallHost([&](FMHostError* e) { FM_Text_Assign(text_, text, encoding, e); });
+    CallHost([&](FMHostError& e) { FM_Text_Assign(text_, text, encoding, e); });
 }
 
 void HostText::AssignUnicode(const char16_t* text) {
-    CallHost([&](FMHostError* e) { FM_Text_AssignUnicode(text_, text, e); });
+    CallHost([&](FMHostError& e) { FM_Text_AssignUnicode(text_, text, e); });
 }
 
 uint32_t HostText::GetSize() const {
-    return CallHost([&](FMHostError* e) { return FM_Text_GetSize(text_, e); });
+    return CallHost([&](FMHostError& e) { return FM_Text_GetSize(text_, e); });
 }
 
 uint32_t HostText::Find(const HostText& other, uint32_t position) const {
-    return CallHost([&](FMHostError* e) { return FM_Text_Find(text_, other.text_, position, e); });
+    return CallHost([&](FMHostError& e) { return FM_Text_Find(text_, other.text_, position, e); });
 }
 
 void HostText::DeleteText(uint32_t position, uint32_t count) {
-    CallHost([&](FMHostError* e) { FM_Text_DeleteText(text_, position, count, e); });
+    CallHost([&](FMHostError& e) { FM_Text_DeleteText(text_, position, count, e); });
 }
 
 HostQuadChar::HostQuadChar(char c0, char c1, char c2, char c3)
     : quad_(Required(
-          CallHost([&](FMHostError* e) { return FM_QuadChar_Constructor2(c0, c1, c2, c3, e); }))) {}
+          CallHost([&](FMHostError& e) { return FM_QuadChar_Constructor2(c0, c1, c2, c3, e); }))) {}
 
 HostQuadChar::~HostQuadChar() {
-    FMHostError error{1, kHostErrorNone};
-    FM_QuadChar_Delete(quad_, &error);
+    FMHostError error{kFMHostErrorKind, kFMHostErrorNone};
+    FM_QuadChar_Delete(quad_, error);
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/fm_interface.h"
+#include "host_interface/fm_operations.h"
 
 class HostText {
 public:

@@ -5,20 +5,19 @@
 #include <new>
 #include <vector>
 
+#include "host_interface/fm_contract.h"
 #include "plugin/host_call.h"
 
 namespace {
 
-constexpr int32_t kNativeTypeText = 1;
-
 const FMText* ParameterText(const FMDataVect* params, uint32_t index) {
-    return CallHost([&](FMHostError* e) { return FM_DataVect_AtAsText(params, index, e); });
+    return CallHost([&](FMHostError& e) { return FM_DataVect_AtAsText(params, index, e); });
 }
 
 }  // namespace
 
 uint32_t ParameterCount(const FMDataVect* params) {
-    return CallHost([&](FMHostError* e) { return FM_DataVect_Size(params, e); });
+    return CallHost([&](FMHostError& e) { return FM_DataVect_Size(params, e); });
 }
 
 std::unique_ptr<CString> ReadTextParameter(const FMDataVect* params, uint32_t index) {
@@ -26,7 +25,7 @@ std::unique_ptr<CString> ReadTextParameter(const FMDataVect* params, uint32_t in
         return nullptr;
     }
     const uint32_t size =
-        CallHost([&](FMHostError* e) { return FM_Text_GetSize(ParameterText(params, index), e); });
+        CallHost([&](FMHostError& e) { return FM_Text_GetSize(ParameterText(params, index), e); });
     if (size == 0) {
         return nullptr;
     }
@@ -36,7 +35,7 @@ std::unique_ptr<CString> ReadTextParameter(const FMDataVect* params, uint32_t in
     }
     const uint32_t units = size + 1;
     std::vector<char16_t> buffer(units, u'\0');
-    CallHost([&](FMHostError* e) {
+    CallHost([&](FMHostError& e) {
         FM_Text_GetUnicode(ParameterText(params, index), buffer.data(), 0, units, e);
     });
     return std::make_unique<CString>(buffer.data());
@@ -44,14 +43,14 @@ std::unique_ptr<CString> ReadTextParameter(const FMDataVect* params, uint32_t in
 
 int32_t ReadNumberParameter(const FMDataVect* params, uint32_t index) {
     const FMFixPt* number =
-        CallHost([&](FMHostError* e) { return FM_DataVect_AtAsNumber(params, index, e); });
-    return CallHost([&](FMHostError* e) { return FM_FixPt_AsLong(number, e); });
+        CallHost([&](FMHostError& e) { return FM_DataVect_AtAsNumber(params, index, e); });
+    return CallHost([&](FMHostError& e) { return FM_FixPt_AsLong(number, e); });
 }
 
 void SetTextResult(FMData* result, HostText& text, const CString& answer) {
     text.AssignUnicode(answer.GetString());
-    const FMLocale* locale = CallHost([&](FMHostError* e) { return FM_Data_GetLocale(result, e); });
-    CallHost([&](FMHostError* e) {
-        return FM_Data_SetAsText(result, text.get(), locale, kNativeTypeText, e);
+    const FMLocale* locale = CallHost([&](FMHostError& e) { return FM_Data_GetLocale(result, e); });
+    CallHost([&](FMHostError& e) {
+        return FM_Data_SetAsText(result, text.get(), locale, kFMDataTypeText, e);
     });
 }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "host_interface/fm_operations.h"
 #include "platform/cstring.h"
-#include "plugin/fm_interface.h"
 #include "plugin/host_objects.h"
 
 uint32_t ParameterCount(const FMDataVect* params);

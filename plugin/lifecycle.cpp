@@ -29,7 +29,7 @@ template <class Unregister>
 void UnregisterRange(const PluginId& pluginId, Unregister unregister) {
     for (int16_t id = kFirstRegisteredId; id <= kLastRegisteredId; ++id) {
         try {
-            CallHost([&](FMHostError* e) { return unregister(pluginId.get(), id, e); });
+            CallHost([&](FMHostError& e) { return unregister(pluginId.get(), id, e); });
         } catch (...) {
             // The rest of the range and the teardown still run.
         }

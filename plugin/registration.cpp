@@ -9,8 +9,7 @@
 
 namespace {
 
-// Shown in all of the host's calculation dialogs (0xFF00), may evaluate on the server (0x0001).
-constexpr uint32_t kFunctionFlags = 0xFF01;
+constexpr uint32_t kFunctionFlags = kFMDisplayInAllDialogs | kFMMayEvaluateOnServer;
 constexpr int kStringBufferUnits = 2048;
 constexpr uint16_t kFirstVersionWithDescriptions = 56;
 constexpr uint16_t kFirstVersionWithScriptSteps = 57;
@@ -29,14 +28,14 @@ int16_t RegisterPluginFunction(int16_t id, int16_t minArgs, int16_t maxArgs,
 
     int16_t answer = 0;
     if (version < kFirstVersionWithDescriptions) {
-        answer = CallHost([&](FMHostError* e) {
+        answer = CallHost([&](FMHostError& e) {
             return FM_ExprEnv_RegisterExternalFunction(pluginId.get(), id, name.get(),
                                                        prototype.get(), minArgs, maxArgs,
                                                        kFunctionFlags, callback, e);
         });
     } else {
         LoadFunctionString(id + kDescriptionIdOffset, description, false);
-        answer = CallHost([&](FMHostError* e) {
+        answer = CallHost([&](FMHostError& e) {
             return FM_ExprEnv_RegisterExternalFunctionEx(
                 pluginId.get(), id, name.get(), prototype.get(), description.get(), minArgs,
                 maxArgs, kFunctionFlags, callback, e);
@@ -45,7 +44,7 @@ int16_t RegisterPluginFunction(int16_t id, int16_t minArgs, int16_t maxArgs,
     if (version >= kFirstVersionWithScriptSteps) {
         HostText definition;
         GetScriptStepDefinition(id, definition);
-        answer = CallHost([&](FMHostError* e) {
+        answer = CallHost([&](FMHostError& e) {
             return FM_ExprEnv_RegisterScriptStep(pluginId.get(), id, name.get(), definition.get(),
                                                  description.get(), kFunctionFlags, callback, e);
         });
@@ -56,7 +55,7 @@ int16_t RegisterPluginFunction(int16_t id, int16_t minArgs, int16_t maxArgs,
 void LoadFunctionString(int id, HostText& text, bool nameOnly) {
     const UINT stringId = StringIdFor(static_cast<UINT>(id));
     char16_t buffer[kStringBufferUnits] = {};
-    LoadStringW(g_pExternCallRecord->instance, stringId, buffer, kStringBufferUnits);
+    LoadStringW(HostInstance(), stringId, buffer, kStringBufferUnits);
     text.AssignUnicode(buffer);
     if (nameOnly) {
         const uint32_t size = text.GetSize();

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/fm_interface.h"
+#include "host_interface/fm_operations.h"
 #include "plugin/host_objects.h"
 
 // The plug-in id "VELK", the first four characters of string 1.

@@ -2,12 +2,10 @@
 
 #include <string>
 
+#include "host_interface/fm_contract.h"
 #include "plugin/function_ids.h"
 
 namespace {
-
-constexpr int32_t kEncodingNative = 0;
-constexpr int32_t kEncodingUtf8 = 1;
 
 // Every step begins with the target that receives its result.
 constexpr const char* kStepBegin =
@@ -81,9 +79,9 @@ void GetScriptStepDefinition(int16_t id, HostText& text) {
     for (const StepParameters& step : kStepParameters) {
         if (step.id == id) {
             const std::string definition = std::string(kStepBegin) + step.parameters + kStepEnd;
-            text.Assign(definition.c_str(), kEncodingUtf8);
+            text.Assign(definition.c_str(), kFMEncodingUtf8);
             return;
         }
     }
-    text.Assign("", kEncodingNative);
+    text.Assign("", kFMEncodingNative);
 }

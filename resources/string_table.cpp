@@ -1,6 +1,8 @@
-// The module's strings, in one language (English, United States). Ids as the host and the
-// function table use them; the texts are the plug-in's own, word for word.
+// The module's strings, in one language (English, United States). Ids as the host (its string ids)
+// and the function table use them; the texts are the plug-in's own, word for word.
 #include "resources/string_table.h"
+
+#include "host_interface/extern_call.h"
 
 namespace {
 
@@ -11,11 +13,11 @@ struct StringEntry {
 
 constexpr StringEntry kStrings[] = {
     {1, u"VELK1nnYnnn"},
-    {128, u"Velkora v1.0.0.0"},
-    {129,
+    {kFMStringName, u"Velkora v1.0.0.0"},
+    {kFMStringAppConfig,
      u"This plug-in allows FileMaker to upload and download file content and manipulate various "
      u"cloud torage hosting services.\nMade by Velkora."},
-    {132, u"https://velkora.example/docs/functions"},
+    {kFMStringHelpUrl, u"https://velkora.example/docs/functions"},
     {140, u"Velkora v1.0.0.0 Server-side"},
     {150, u"VELK_Version( Type )"},
     {153, u"VELK_GetLastError( Type )"},

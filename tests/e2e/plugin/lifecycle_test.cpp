@@ -45,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InitCase{static_cast<int16_t>(0x8032), -1, 0, false, 0}));
 
 TEST_F(ModuleTest, RefusedInitSetsAllBitsOfTheResult) {
-    const ExternCallRecord answered =
-        plugin_.Send(ExternCallRecord{49, kMessageInit, 0, 0, nullptr, 0});
+    const FMExternCallRecord answered = plugin_.Send(fmhost::MessageRecord(49, kFMMessageInit));
     EXPECT_EQ(answered.result, ~uint64_t{0});
 }
 
@@ -118,18 +117,49 @@ TEST_F(ModuleTest, GetStringWorksInEveryState) {
     EXPECT_EQ(plugin_.GetString(128), u"Velkora v1.0.0.0");
 }
 
+// The messages the module has nothing to do for, with the parameters a server fills in them.
+struct IgnoredMessage {
+    const char* name;
+    uint8_t message;
+    uint8_t parameter1;
+    uint64_t parameter2;
+    uint64_t parameter3;
+};
+
+constexpr uint64_t kSessionId = 0x5E55;
+constexpr uint64_t kFileId = 0xF11E;
+
+const IgnoredMessage kIgnoredMessages[] = {
+    {"idle, user idle", kFMMessageIdle, 0, kSessionId, 0},
+    {"idle, script running", kFMMessageIdle, 3, kSessionId, 0},
+    {"app preferences", kFMMessageAppPreferences, 0, 0, 0},
+    {"session shutdown", kFMMessageSessionShutdown, 0, kSessionId, 0},
+    {"file shutdown", kFMMessageFileShutdown, 0, kSessionId, kFileId},
+    {"unknown 2", 2, 128, 1, 64},
+    {"unknown 3", 3, 128, 1, 64},
+    {"unknown 6", 6, 128, 1, 64},
+    {"unknown 255", 255, 128, 1, 64},
+};
+
 TEST_F(ModuleTest, OtherMessagesAreIgnored) {
     StartSession();
     fmhost::ResetFaults();
-    for (uint8_t message : {1, 2, 3, 5, 6, 8, 255}) {
-        const ExternCallRecord sent{kCurrentHostVersion, message, 128, 64, nullptr, 0x1234};
-        const ExternCallRecord answered = plugin_.Send(sent);
-        EXPECT_EQ(answered.result, sent.result) << int(message);
-        EXPECT_EQ(answered.bufferSize, sent.bufferSize) << int(message);
+    for (const IgnoredMessage& c : kIgnoredMessages) {
+        FMExternCallRecord sent = fmhost::MessageRecord(kCurrentHostVersion, c.message);
+        sent.parameter1 = c.parameter1;
+        sent.parameter2 = c.parameter2;
+        sent.parameter3 = c.parameter3;
+        sent.result = 0x1234;
+        const FMExternCallRecord answered = plugin_.Send(sent);
+        EXPECT_EQ(answered.result, sent.result) << c.name;
+        EXPECT_EQ(answered.parameter1, sent.parameter1) << c.name;
+        EXPECT_EQ(answered.parameter2, sent.parameter2) << c.name;
+        EXPECT_EQ(answered.parameter3, sent.parameter3) << c.name;
     }
     EXPECT_EQ(fmhost::CallCount("*"), 0) << "an ignored message called the host";
     EXPECT_EQ(fmhost::RegisteredFunctions().size(), 12u);
     EXPECT_EQ(LastErrorNumber(), u"0");
+    EXPECT_TRUE(fmhost::TakeUsageErrors().empty());
 }
 
 struct ShutdownCase {

@@ -175,7 +175,10 @@ void GetString(FuzzedDataProvider& input, int16_t version) {
     const bool noBuffer = input.ConsumeIntegralInRange(0, 7) == 0;
     std::vector<char16_t> buffer(capacity + kGuardUnits, kUnwritten);
     const uint64_t address = noBuffer ? 0 : reinterpret_cast<uint64_t>(buffer.data());
-    ExternCallRecord record{version, kMessageGetString, id, capacity, nullptr, address};
+    FMExternCallRecord record = fmhost::MessageRecord(version, kFMMessageGetString);
+    record.parameter1 = id;
+    record.parameter3 = capacity;
+    record.result = address;
     FMExternCallProc(&record);
     CHECK(record.result == address, "the get-string message wrote the result");
     CHECK(std::all_of(buffer.begin() + capacity, buffer.end(),
@@ -193,7 +196,8 @@ bool SendMessage(FuzzedDataProvider& input) {
     const int16_t version = HostVersion(input);
     switch (input.ConsumeIntegralInRange(0, 3)) {
         case 0: {
-            ExternCallRecord record{version, kMessageInit, 0, 0, nullptr, kUntouchedResult};
+            FMExternCallRecord record = fmhost::MessageRecord(version, kFMMessageInit);
+            record.result = kUntouchedResult;
             FMExternCallProc(&record);
             const bool accepted = static_cast<uint16_t>(version - 50) <= 205;
             CHECK(record.result == (accepted ? uint64_t{59} : ~uint64_t{0}),
@@ -201,7 +205,8 @@ bool SendMessage(FuzzedDataProvider& input) {
             return accepted;
         }
         case 1: {
-            ExternCallRecord record{version, kMessageShutdown, 0, 0, nullptr, kUntouchedResult};
+            FMExternCallRecord record = fmhost::MessageRecord(version, kFMMessageShutdown);
+            record.result = kUntouchedResult;
             FMExternCallProc(&record);
             CHECK(record.result == kUntouchedResult, "the shutdown message wrote the result");
             return true;
@@ -211,16 +216,15 @@ bool SendMessage(FuzzedDataProvider& input) {
             return false;
         default: {
             const uint8_t message = input.ConsumeIntegral<uint8_t>();
-            if (message == kMessageInit || message == kMessageShutdown ||
-                message == kMessageGetString) {
+            if (message == kFMMessageInit || message == kFMMessageShutdown ||
+                message == kFMMessageGetString) {
                 return false;
             }
-            ExternCallRecord record{version,
-                                    message,
-                                    input.ConsumeIntegral<uint8_t>(),
-                                    input.ConsumeIntegral<uint32_t>(),
-                                    nullptr,
-                                    kUntouchedResult};
+            FMExternCallRecord record = fmhost::MessageRecord(version, message);
+            record.parameter1 = input.ConsumeIntegral<uint8_t>();
+            record.parameter2 = input.ConsumeIntegral<uint64_t>();
+            record.parameter3 = input.ConsumeIntegral<uint64_t>();
+            record.result = kUntouchedResult;
             FMExternCallProc(&record);
             CHECK(record.result == kUntouchedResult, "an ignored message wrote the result");
             return false;

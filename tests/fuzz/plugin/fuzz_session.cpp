@@ -41,7 +41,7 @@ SessionMode ModeFromEnvironment() {
 }
 
 void Send(uint8_t message, int16_t version) {
-    ExternCallRecord record{version, message, 0, 0, nullptr, 0};
+    FMExternCallRecord record = fmhost::MessageRecord(version, message);
     FMExternCallProc(&record);
 }
 
@@ -78,7 +78,7 @@ FuzzSession::FuzzSession() : mode_(ModeFromEnvironment()) {
     }
     PointAt(closedEndpoint_);
 
-    Send(kMessageInit, kHostVersion);
+    Send(kFMMessageInit, kHostVersion);
     functions_ = fmhost::RegisteredFunctions();
     steps_ = fmhost::RegisteredScriptSteps();
     Require(functions_.size() == 12 && steps_.size() == 12, "the module did not register");
@@ -101,15 +101,15 @@ FuzzSession::FuzzSession() : mode_(ModeFromEnvironment()) {
 }
 
 FuzzSession::~FuzzSession() {
-    Send(kMessageShutdown, kHostVersion);
+    Send(kFMMessageShutdown, kHostVersion);
     std::error_code ignored;
     std::filesystem::remove_all(scratch_, ignored);
     close(closedPortSocket_);
 }
 
 void FuzzSession::Restore() {
-    Send(kMessageShutdown, kHostVersion);
-    Send(kMessageInit, kHostVersion);
+    Send(kFMMessageShutdown, kHostVersion);
+    Send(kFMMessageInit, kHostVersion);
     if (mode_ == SessionMode::kSession) {
         PointAt(gatewayEndpoint_);
         SignIn();

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "host/host_control.h"
+#include "host/plugin_loader.h"
 #include "host/registration.h"
-#include "plugin/fm_interface.h"
+#include "host_interface/extern_call.h"
 
-extern "C" void FMExternCallProc(ExternCallRecord* record);
+extern "C" void FMExternCallProc(FMExternCallRecord* record);
 
 namespace velkora_fuzz {
 

@@ -1,10 +1,14 @@
 // The loader with the small test module: dlopen, the messages and the callback path.
 #include "host/plugin_loader.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+
+#include "tests/unit/host/received_message.h"
 
 namespace {
 
@@ -56,6 +60,90 @@ TEST_F(Loader, InitRegistersAndShutdownUnregisters) {
 
 TEST_F(Loader, InitAnswerIsSignExtended) {
     EXPECT_EQ(plugin_.Init(49), -1);
+}
+
+// Each message as a server sends it; the test module keeps the record it received.
+struct SentMessage {
+    const char* name;
+    uint8_t message;
+    std::function<void(LoadedPlugin&)> send;
+};
+
+const SentMessage kSentMessages[] = {
+    {"init", kFMMessageInit, [](LoadedPlugin& plugin) { plugin.Init(57); }},
+    {"idle", kFMMessageIdle,
+     [](LoadedPlugin& plugin) { plugin.Send(fmhost::MessageRecord(57, kFMMessageIdle)); }},
+    {"app preferences", kFMMessageAppPreferences,
+     [](LoadedPlugin& plugin) {
+         plugin.Send(fmhost::MessageRecord(57, kFMMessageAppPreferences));
+     }},
+    {"get string", kFMMessageGetString, [](LoadedPlugin& plugin) { plugin.GetString(128, 64); }},
+    {"session shutdown", kFMMessageSessionShutdown,
+     [](LoadedPlugin& plugin) {
+         plugin.Send(fmhost::MessageRecord(57, kFMMessageSessionShutdown));
+     }},
+    {"file shutdown", kFMMessageFileShutdown,
+     [](LoadedPlugin& plugin) { plugin.Send(fmhost::MessageRecord(57, kFMMessageFileShutdown)); }},
+    {"shutdown", kFMMessageShutdown, [](LoadedPlugin& plugin) { plugin.Shutdown(57); }},
+};
+
+class ServerFields : public Loader {
+protected:
+    const ReceivedMessage& Received() {
+        auto last =
+            reinterpret_cast<LastMessageFunction>(dlsym(plugin_.Handle(), kLastMessageSymbol));
+        EXPECT_NE(last, nullptr);
+        return *last();
+    }
+};
+
+TEST_F(ServerFields, EveryMessageCarriesTheFieldsAServerSetsInAll) {
+    const void* entryPoint = dlsym(plugin_.Handle(), "FMExternCallProc");
+    for (const SentMessage& sent : kSentMessages) {
+        sent.send(plugin_);
+        const FMExternCallRecord& record = Received().record;
+        EXPECT_EQ(record.message, sent.message) << sent.name;
+        EXPECT_EQ(record.unusedId, -1) << sent.name;
+        EXPECT_EQ(reinterpret_cast<const void*>(record.entryPoint), entryPoint) << sent.name;
+        EXPECT_EQ(record.unusedFlag, 0) << sent.name;
+        EXPECT_EQ(record.unsafeCalls, 0) << sent.name;
+        EXPECT_EQ(record.instanceId, reinterpret_cast<uint64_t>(plugin_.Handle())) << sent.name;
+        EXPECT_EQ(record.unused, 0u) << sent.name;
+        EXPECT_NE(record.startScript, nullptr) << sent.name;
+        EXPECT_NE(record.currentEnv, nullptr) << sent.name;
+    }
+}
+
+TEST_F(ServerFields, InitCarriesTheApplicationTypeAndTheVersionText) {
+    plugin_.Init(57);
+    const ReceivedMessage& received = Received();
+    EXPECT_EQ(received.record.extensionVersion, 57);
+    EXPECT_EQ(received.record.parameter1, fmhost::kHostApplication);
+    EXPECT_EQ(received.versionText, fmhost::kHostVersionText);
+    EXPECT_EQ(received.record.parameter3, 0u);
+    plugin_.Shutdown(57);
+}
+
+TEST_F(ServerFields, GetStringCarriesTheIdLanguageCapacityAndBuffer) {
+    plugin_.GetString(129, 40);
+    EXPECT_EQ(Received().record.extensionVersion, fmhost::kHostExtensionVersion);
+    plugin_.Init(50);
+    plugin_.GetString(129, 40);
+    const FMExternCallRecord& record = Received().record;
+    EXPECT_EQ(record.extensionVersion, 50);
+    EXPECT_EQ(record.parameter1, 129);
+    EXPECT_EQ(record.parameter2, fmhost::kHostLanguageId);
+    EXPECT_EQ(record.parameter3, 40u);
+    EXPECT_NE(record.result, 0u);
+    plugin_.Shutdown(50);
+}
+
+TEST_F(ServerFields, TheHostCallbacksRefuseAndRecordTheirUse) {
+    plugin_.Send(fmhost::MessageRecord(57, kFMMessageIdle));
+    const FMExternCallRecord& record = Received().record;
+    EXPECT_EQ(record.startScript(nullptr, nullptr, 0, nullptr), -1);
+    EXPECT_EQ(record.currentEnv(nullptr), -1);
+    EXPECT_EQ(fmhost::TakeUsageErrors().size(), 2u);
 }
 
 TEST_F(Loader, CallsReachTheCallbackWithTheParameters) {
