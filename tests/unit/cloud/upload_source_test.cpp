@@ -142,19 +142,4 @@ TEST_F(UploadSourceTest, RemovalClearsReadOnlyAndNamesTheFailure) {
               u"File successfully uploaded, but the local file failed to delete.");
 }
 
-// Root may remove anything; the gateway tests cover a refused removal as another user.
-TEST_F(UploadSourceTest, RefusedRemovalPutsTheReadOnlyBitBack) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may remove any file";
-    }
-    fs::create_directory(Name("locked"));
-    Write("locked/file", "x");
-    ASSERT_EQ(chmod(Name("locked/file").c_str(), 0444), 0);
-    ASSERT_EQ(chmod(Name("locked").c_str(), 0555), 0);
-    EXPECT_EQ(std::u16string(RemoveUploadedFile(Path("locked/file"))),
-              u"File successfully uploaded, but the local file failed to delete: Access denied");
-    EXPECT_EQ(Mode("locked/file"), 0444);
-    chmod(Name("locked").c_str(), 0755);
-}
-
 }  // namespace
