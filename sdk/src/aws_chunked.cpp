@@ -68,30 +68,35 @@ bool AwsChunkedBody::FrameNextChunk() {
     if (m_finalSent) return false;
     const auto length = static_cast<std::size_t>(
         std::min<std::int64_t>(m_unread, static_cast<std::int64_t>(m_chunkSize)));
-    m_chunk.resize(length);
+    // The chunk's line has a known length, so the data is read straight into its place in the
+    // frame and the line written in front of it once the data is hashed.
+    const std::string hexLength = HexLength(length);
+    const std::size_t lineLength =
+        hexLength.size() + kSignatureField.size() + kSignatureLength + kLineBreak.size();
+    m_framedBefore += static_cast<std::int64_t>(m_frame.size());
+    m_frame.resize(lineLength + length + kLineBreak.size());
+    char* data = &m_frame[lineLength];
     if (length > 0) {
-        m_source.read(m_chunk.data(), static_cast<std::streamsize>(length));
+        m_source.read(data, static_cast<std::streamsize>(length));
         if (m_source.gcount() != static_cast<std::streamsize>(length)) return false;
     }
     m_unread -= static_cast<std::int64_t>(length);
     m_finalSent = length == 0;
-    const std::string_view data(m_chunk.data(), length);
-    m_previousSignature = ChunkSignature(m_signing, m_previousSignature, data);
-    m_framedBefore += static_cast<std::int64_t>(m_frame.size());
-    m_frame.clear();
-    m_frame.reserve(static_cast<std::size_t>(FrameLength(length)));
-    m_frame += HexLength(length);
-    m_frame += kSignatureField;
-    m_frame += m_previousSignature;
-    m_frame += kLineBreak;
-    m_frame += data;
-    m_frame += kLineBreak;
+    m_previousSignature =
+        ChunkSignature(m_signing, m_previousSignature, std::string_view(data, length));
+    const std::string line =
+        hexLength + std::string(kSignatureField) + m_previousSignature + std::string(kLineBreak);
+    m_frame.replace(0, lineLength, line);
+    m_frame.replace(lineLength + length, kLineBreak.size(), kLineBreak);
     return true;
 }
 
 AwsChunkedBody::int_type AwsChunkedBody::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    if (!FrameNextChunk()) return traits_type::eof();
+    if (!FrameNextChunk()) {
+        setg(nullptr, nullptr, nullptr);
+        return traits_type::eof();
+    }
     setg(m_frame.data(), m_frame.data(), m_frame.data() + m_frame.size());
     return traits_type::to_int_type(*gptr());
 }

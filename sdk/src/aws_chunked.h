@@ -10,7 +10,6 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace Aws {
 namespace Internal {
@@ -65,8 +64,7 @@ private:
     std::int64_t m_unread = 0;        // decoded bytes not yet framed
     bool m_finalSent = false;         // the empty chunk is framed
     std::int64_t m_framedBefore = 0;  // wire bytes of the frames before m_frame
-    std::vector<char> m_chunk;
-    std::string m_frame;
+    std::string m_frame;              // the current chunk's line, data and line break
 };
 
 }  // namespace Internal

@@ -3,13 +3,16 @@
 #include <aws/core/utils/DateTime.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "sdk/src/aws_chunked.h"
 #include "sdk/src/signing.h"
 #include "sdk/src/transport.h"
 #include "tests/s3/sdk/sdk_fixture.h"
+#include "tests/support/fault_proxy.h"
 
 namespace velkora::sdktest {
 namespace {
@@ -69,6 +72,66 @@ TEST_F(StreamingUpload, GatewayChecksEveryChunkSignature) {
     get.SetBucket(bucket_);
     get.SetKey("corrupted");
     EXPECT_FALSE(GatewayClient().GetObject(get).IsSuccess());
+}
+
+// A body of announced length whose reads fail part way, as a failing disk would.
+class FailingBody : public std::streambuf {
+public:
+    FailingBody(std::streamoff length, std::streamoff failAt) : length_(length), failAt_(failAt) {}
+
+protected:
+    int_type underflow() override {
+        if (position_ >= failAt_) return traits_type::eof();
+        ++position_;
+        byte_ = 'x';
+        setg(&byte_, &byte_, &byte_ + 1);
+        return traits_type::to_int_type(byte_);
+    }
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction,
+                     std::ios_base::openmode) override {
+        const std::streamoff unread = egptr() - gptr();
+        const std::streamoff base = direction == std::ios_base::end   ? length_
+                                    : direction == std::ios_base::cur ? position_ - unread
+                                                                      : 0;
+        setg(nullptr, nullptr, nullptr);
+        position_ = base + offset;
+        return pos_type(position_);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode mode) override {
+        return seekoff(off_type(position), std::ios_base::beg, mode);
+    }
+
+private:
+    const std::streamoff length_, failAt_;
+    std::streamoff position_ = 0;
+    char byte_ = 0;
+};
+
+class FailingStream : public std::iostream {
+public:
+    FailingStream(std::streamoff length, std::streamoff failAt)
+        : std::iostream(nullptr), buffer_(length, failAt) {
+        rdbuf(&buffer_);
+    }
+
+private:
+    FailingBody buffer_;
+};
+
+// A local read failure is not the network's: it fails at once, with one request on the wire.
+TEST_F(StreamingUpload, BodyThatFailsPartWayIsNotRetried) {
+    velkora::test::FaultProxy proxy(S3Server().endpoint, velkora::test::FaultPlan{});
+    ScopedEnv endpoint("AWS_ENDPOINT_URL", proxy.Endpoint());
+    Aws::S3::Model::PutObjectRequest put;
+    put.SetBucket(bucket_);
+    put.SetKey("failing");
+    put.SetBody(std::make_shared<FailingStream>(3 * 1024 * 1024, 100 * 1024));
+    const auto outcome = GatewayClient().PutObject(put);
+    ASSERT_FALSE(outcome.IsSuccess());
+    EXPECT_EQ(outcome.GetError().GetMessage(),
+              "The request body could not be read to its end; the request was abandoned.");
+    EXPECT_FALSE(outcome.GetError().ShouldRetry());
+    EXPECT_EQ(proxy.Requests(), 1);
 }
 
 }  // namespace
