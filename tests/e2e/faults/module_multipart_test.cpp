@@ -2,6 +2,7 @@
 // 16 MiB: a 40 MiB file is refused whole and goes as five parts of 8 MiB. A part that fails is
 // retried on its own; an upload that fails leaves no multipart upload open.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <fstream>
@@ -64,6 +65,17 @@ TEST_F(MultipartUpload, RefusedWholeGoesInPartsAndReadsBackByteForByte) {
     UseGateway();
     const S3ToolRun head = RunS3Tool({"head", bucket_, "large"});
     EXPECT_NE(head.out.find("-5\\\""), std::string::npos) << "an ETag of five parts: " << head.out;
+    EXPECT_TRUE(StoredObject(bucket_, "large") == content_);
+    EXPECT_EQ(OpenUploads(), "");
+}
+
+TEST_F(MultipartUpload, PartsGoUnsignedInsideTls) {
+    setenv("AWS_ENDPOINT_URL", server_->httpsEndpoint.c_str(), 1);
+    setenv("AWS_CA_BUNDLE", server_->caBundle.c_str(), 1);
+    const CallOutcome outcome = PostLarge();
+    unsetenv("AWS_CA_BUNDLE");
+    UseGateway();
+    ASSERT_EQ(outcome.answer, u"0") << velkora_e2e::Printable(outcome.errorText);
     EXPECT_TRUE(StoredObject(bucket_, "large") == content_);
     EXPECT_EQ(OpenUploads(), "");
 }
