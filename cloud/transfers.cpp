@@ -1,8 +1,9 @@
 #include <aws/s3/model/GetObjectRequest.h>
-#include <aws/s3/model/PutObjectRequest.h>
 
 #include "cloud/local_files.h"
 #include "cloud/operation_frame.h"
+#include "cloud/upload.h"
+#include "cloud/upload_source.h"
 #include "cloud/vk_funcs.h"
 
 namespace {
@@ -22,22 +23,6 @@ bool SaveFailed() {
 bool FileNotFound() {
     SetPluginError(kErrorCloudService, kFileNotFound);
     return false;
-}
-
-// Sends the file as the object's body; the body stream is released, and the file closed,
-// before this returns.
-bool Upload(Aws::S3::S3Client& client, const CString& folder, const CString& object,
-            const CString& path) {
-    const auto body = OpenUploadBody(path);
-    if (!body) {
-        // An unreadable file must never become an empty object.
-        return FileNotFound();
-    }
-    Aws::S3::Model::PutObjectRequest request;
-    request.SetBucket(ToSdkText(folder));
-    request.SetKey(ToSdkText(object));
-    request.SetBody(body);
-    return Succeeded(client.PutObject(request));
 }
 
 }  // namespace
@@ -75,8 +60,13 @@ bool VKFuncs::PostObject(const CString* folder, const CString* object, const CSt
     if (!CanUploadFrom(*filePath)) {
         return FileNotFound();
     }
+    // An unreadable file must never become an empty object.
+    const auto source = UploadSource::Open(*filePath);
+    if (!source) {
+        return FileNotFound();
+    }
     const auto client = NewClient(ClientRegion::kSession);
-    if (!Upload(*client, *folder, *object, *filePath)) {
+    if (!UploadObject(*client, ToSdkText(*folder), ToSdkText(*object), *source, *filePath)) {
         return false;
     }
     if (!deleteAfterPost) {

@@ -9,6 +9,8 @@
 #   S3_SERVER_REGION       the zonegroup's api_name, the only bucket location it accepts (us-east-1)
 #   S3_SERVER_MEMSTORE_MB  capacity of the in-memory store in MiB (1024); memory is only taken as
 #                          objects arrive. A 1 GiB object needs about 2048.
+#   S3_SERVER_MAX_PUT_MB   the largest single PutObject it accepts, in MiB (the service's 5 GiB when
+#                          unset); a larger one is refused with EntityTooLarge
 #   S3_SERVER_ACCESS_KEY, S3_SERVER_SECRET_KEY
 #                          the test user's keys (fixed test keys by default)
 #
@@ -98,7 +100,7 @@ make_certificates() {
 }
 
 write_config() {
-    local mb=$1 mon_port=$2 http_port=$3 https_port=$4
+    local mb=$1 mon_port=$2 http_port=$3 https_port=$4 max_put_mb=$5
     cat >"$DIR/ceph.conf" <<EOF
 [global]
 fsid = $(cat /proc/sys/kernel/random/uuid)
@@ -142,6 +144,9 @@ rgw gc processor period = 2
 rgw gc processor max time = 2
 rgw frontends = beast tcp_nodelay=1 endpoint=127.0.0.1:$http_port ssl_endpoint=127.0.0.1:$https_port ssl_certificate=$DIR/tls/server.pem ssl_private_key=$DIR/tls/server.key
 EOF
+    if [[ -n $max_put_mb ]]; then
+        echo "rgw max put size = $((max_put_mb * 1024 * 1024))" >>"$DIR/ceph.conf"
+    fi
 }
 
 # The gateway answers when a request signed with the test keys lists the buckets.
@@ -186,6 +191,11 @@ start() {
     REGION=${S3_SERVER_REGION:-us-east-1}
     local mb=${S3_SERVER_MEMSTORE_MB:-1024}
     [[ $mb =~ ^[0-9]+$ ]] || { log "error: S3_SERVER_MEMSTORE_MB must be a number of MiB"; exit 2; }
+    local max_put_mb=${S3_SERVER_MAX_PUT_MB:-}
+    [[ -z $max_put_mb || $max_put_mb =~ ^[1-9][0-9]*$ ]] || {
+        log "error: S3_SERVER_MAX_PUT_MB must be a number of MiB"
+        exit 2
+    }
 
     [[ $REGION =~ ^[a-z0-9-]+$ ]] || { log "error: S3_SERVER_REGION must be a region name"; exit 2; }
     [[ $DIR =~ ^[^[:space:]]+$ ]] || { log "error: the folder must not contain white space"; exit 2; }
@@ -204,7 +214,7 @@ start() {
 
     local ports mon_port http_port https_port
     read -r mon_port http_port https_port <<<"$(free_ports 3)"
-    write_config "$mb" "$mon_port" "$http_port" "$https_port"
+    write_config "$mb" "$mon_port" "$http_port" "$https_port" "$max_put_mb"
     make_certificates
 
     ceph_tool monmaptool --create --clobber --fsid "$(awk '/^fsid/ {print $3}' "$DIR/ceph.conf")" \

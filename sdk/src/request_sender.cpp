@@ -1,9 +1,11 @@
 #include "sdk/src/request_sender.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 
+#include "sdk/src/aws_chunked.h"
 #include "sdk/src/endpoint.h"
 #include "sdk/src/http_error.h"
 #include "sdk/src/request_body.h"
@@ -40,6 +42,13 @@ S3Error UnreadableBody() {
                            "The request body cannot be read; the request was not sent.");
 }
 
+// A local fault, so it is never retried: sending the body again would fail the same way.
+S3Error BodyEndedEarly() {
+    return ClientSideError(S3Errors::INVALID_PARAMETER_VALUE, "InvalidRequestBody",
+                           "The request body could not be read to its end; the request was "
+                           "abandoned.");
+}
+
 TransportOptions TransportFor(const Aws::Client::ClientConfiguration& configuration,
                               const EnvironmentSettings& settings) {
     TransportOptions options;
@@ -50,9 +59,17 @@ TransportOptions TransportFor(const Aws::Client::ClientConfiguration& configurat
     return options;
 }
 
-// The headers of one attempt, signed at the current signing time.
-HttpHeaders SignedHeaders(const ClientContext& client, const S3Operation& operation,
-                          const RequestTarget& target, const std::string& payloadHash) {
+struct SignedAttempt {
+    HttpHeaders headers;
+    Signature signature;
+    std::string amzDate;
+};
+
+// The headers of one attempt, the operation's and extraHeaders, signed at the current signing
+// time.
+SignedAttempt SignAttempt(const ClientContext& client, const S3Operation& operation,
+                          const RequestTarget& target, const std::string& payloadHash,
+                          const HttpHeaders& extraHeaders) {
     const Aws::Auth::AWSCredentials& keys = client.credentials;
     SigningRequest signing;
     signing.method = operation.method;
@@ -60,6 +77,7 @@ HttpHeaders SignedHeaders(const ClientContext& client, const S3Operation& operat
     signing.query = operation.query;
     signing.payloadHash = payloadHash;
     signing.headers = operation.headers;
+    signing.headers.insert(signing.headers.end(), extraHeaders.begin(), extraHeaders.end());
     const std::string amzDate = SigningTime().ToGmtString("%Y%m%dT%H%M%SZ");
     signing.headers.emplace_back("host", target.hostHeader);
     signing.headers.emplace_back("x-amz-content-sha256", payloadHash);
@@ -70,14 +88,15 @@ HttpHeaders SignedHeaders(const ClientContext& client, const S3Operation& operat
     SigningScope scope;
     scope.amzDate = amzDate;
     scope.region = client.configuration.region;
-    const Signature signature =
-        SignV4(signing,
-               SigningCredentials{keys.GetAWSAccessKeyId(), keys.GetAWSSecretKey(),
-                                  keys.GetSessionToken()},
-               scope);
-    HttpHeaders headers = std::move(signing.headers);
-    headers.emplace_back("authorization", signature.authorization);
-    return headers;
+    SignedAttempt attempt;
+    attempt.signature = SignV4(signing,
+                               SigningCredentials{keys.GetAWSAccessKeyId(), keys.GetAWSSecretKey(),
+                                                  keys.GetSessionToken()},
+                               scope);
+    attempt.headers = std::move(signing.headers);
+    attempt.headers.emplace_back("authorization", attempt.signature.authorization);
+    attempt.amzDate = amzDate;
+    return attempt;
 }
 
 // The error of an answer, or nullopt when it is a success.
@@ -114,14 +133,27 @@ SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operat
     request.method = operation.method;
     request.url = target.url;
     request.body = operation.body;
+    std::int64_t bodyLength = 0;
     if (operation.body) {
         const std::optional<std::int64_t> length = BodyLength(*operation.body);
         if (!length) return UnreadableBody();
-        request.bodyLength = *length;
+        bodyLength = *length;
     }
-    // Over HTTPS the payload is left unsigned; over plain HTTP its hash is signed.
+    request.bodyLength = bodyLength;
+    // Over HTTPS the payload is left unsigned; over plain HTTP an object's content is signed
+    // chunk by chunk as it is sent, any other body by its hash. An empty content has nothing to
+    // stream (and the gateway refuses it in chunks), so it goes by its hash too.
+    const bool https = IsHttps(target.url);
+    const bool chunkSigned =
+        !https && operation.body && operation.streamedPayload && bodyLength > 0;
     std::string payloadHash = "UNSIGNED-PAYLOAD";
-    if (!IsHttps(target.url)) {
+    HttpHeaders chunkHeaders;
+    if (chunkSigned) {
+        payloadHash = kStreamingPayload;
+        chunkHeaders = {{"content-encoding", "aws-chunked"},
+                        {"x-amz-decoded-content-length", std::to_string(bodyLength)}};
+        request.bodyLength = AwsChunkedLength(bodyLength, kStreamingChunkSize);
+    } else if (!https) {
         const std::optional<std::string> hash =
             operation.body ? Sha256HexOfStream(*operation.body) : Sha256Hex("");
         if (!hash) return UnreadableBody();
@@ -135,7 +167,20 @@ SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operat
     for (;;) {
         if (operation.body && !RewindBody(*operation.body)) return UnreadableBody();
         body.Clear();
-        request.headers = SignedHeaders(client, operation, target, payloadHash);
+        SignedAttempt attempt = SignAttempt(client, operation, target, payloadHash, chunkHeaders);
+        request.headers = std::move(attempt.headers);
+        // Each attempt chains its chunks on its own signature.
+        std::unique_ptr<AwsChunkedBody> chunked;
+        std::unique_ptr<std::istream> chunkedStream;
+        if (chunkSigned) {
+            chunked = std::make_unique<AwsChunkedBody>(
+                *operation.body, bodyLength, kStreamingChunkSize,
+                ChunkSigningContext{attempt.signature.signingKey, attempt.amzDate,
+                                    attempt.signature.credentialScope,
+                                    attempt.signature.signature});
+            chunkedStream = std::make_unique<std::istream>(chunked.get());
+            request.body = chunkedStream.get();
+        }
         // Every header is checked, the keys and the host among them, not only the caller's.
         if (const std::optional<std::string> name = HeaderBreakingLine(request.headers)) {
             return ClientSideError(S3Errors::INVALID_PARAMETER_VALUE, "InvalidHeaderValue",
@@ -143,6 +188,7 @@ SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operat
                                        " header holds a line break or NUL character.");
         }
         HttpResponse response = Send(request, transport, body);
+        if (response.bodyUnreadable) return BodyEndedEarly();
         std::optional<S3Error> error = AnswerError(operation, response, body);
         if (!error) return SendOutcome(std::move(response));
         // A refused clock is corrected from the service's own time and the request signed once

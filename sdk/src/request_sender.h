@@ -24,8 +24,12 @@ struct S3Operation {
     std::string key;
     QueryParameters query;
     HttpHeaders headers;  // besides the signing headers, names in lower case
-    // Streamed from its start and rewound before every attempt; null for no body.
+    // Streamed from its start and rewound before every attempt; null for no body. Its length is
+    // taken once, and exactly that many bytes are sent.
     std::istream* body = nullptr;
+    // An object's content (PutObject, UploadPart): over plain HTTP it goes chunk-signed, hashed
+    // as it is sent, so it is read once; other bodies are hashed whole before they are signed.
+    bool streamedPayload = false;
     // CopyObject: the service may answer 200 and still report an <Error> in the body.
     bool errorMayComeWithSuccess = false;
 };

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -151,6 +152,7 @@ Model::PutObjectOutcome S3Client::PutObject(const Model::PutObjectRequest& reque
         S3Operation operation = Operation("PUT", request.GetBucket(), request.GetKey());
         operation.headers.emplace_back("content-type", request.GetContentType());
         operation.body = request.GetBody().get();
+        operation.streamedPayload = true;
         ResponseBuffer body;
         auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
                                   operation, body);
@@ -185,6 +187,78 @@ Model::DeleteObjectOutcome S3Client::DeleteObject(const Model::DeleteObjectReque
                                   Operation("DELETE", request.GetBucket(), request.GetKey()), body);
         if (!sent.IsSuccess()) return sent.GetError();
         return Model::DeleteObjectResult();
+    });
+}
+
+Model::CreateMultipartUploadOutcome S3Client::CreateMultipartUpload(
+    const Model::CreateMultipartUploadRequest& request) const {
+    return Guarded<Model::CreateMultipartUploadOutcome>(
+        [&]() -> Model::CreateMultipartUploadOutcome {
+            S3Operation operation = Operation("POST", request.GetBucket(), request.GetKey());
+            operation.query.emplace_back("uploads", "");
+            operation.headers.emplace_back("content-type", request.GetContentType());
+            ResponseBuffer body;
+            auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
+                                      operation, body);
+            if (!sent.IsSuccess()) return sent.GetError();
+            const std::optional<std::string> uploadId =
+                Internal::ParseUploadId(body.ReadPrefix(kXmlBodyLimit));
+            if (!uploadId) return UnreadableAnswer();
+            Model::CreateMultipartUploadResult result;
+            result.SetUploadId(*uploadId);
+            return result;
+        });
+}
+
+Model::UploadPartOutcome S3Client::UploadPart(const Model::UploadPartRequest& request) const {
+    return Guarded<Model::UploadPartOutcome>([&]() -> Model::UploadPartOutcome {
+        S3Operation operation = Operation("PUT", request.GetBucket(), request.GetKey());
+        operation.query.emplace_back("partNumber", std::to_string(request.GetPartNumber()));
+        operation.query.emplace_back("uploadId", request.GetUploadId());
+        operation.body = request.GetBody().get();
+        operation.streamedPayload = true;
+        ResponseBuffer body;
+        auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
+                                  operation, body);
+        if (!sent.IsSuccess()) return sent.GetError();
+        Model::UploadPartResult result;
+        result.SetETag(sent.GetResult().Header("etag"));
+        return result;
+    });
+}
+
+Model::CompleteMultipartUploadOutcome S3Client::CompleteMultipartUpload(
+    const Model::CompleteMultipartUploadRequest& request) const {
+    return Guarded<Model::CompleteMultipartUploadOutcome>(
+        [&]() -> Model::CompleteMultipartUploadOutcome {
+            S3Operation operation = Operation("POST", request.GetBucket(), request.GetKey());
+            operation.query.emplace_back("uploadId", request.GetUploadId());
+            operation.headers.emplace_back("content-type", "application/xml");
+            operation.errorMayComeWithSuccess = true;
+            std::istringstream parts(
+                Internal::BuildCompleteMultipartUploadXml(request.GetMultipartUpload()));
+            operation.body = &parts;
+            ResponseBuffer body;
+            auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
+                                      operation, body);
+            if (!sent.IsSuccess()) return sent.GetError();
+            if (!Internal::IsCompleteMultipartUploadResult(body.ReadPrefix(kXmlBodyLimit))) {
+                return UnreadableAnswer();
+            }
+            return Model::CompleteMultipartUploadResult();
+        });
+}
+
+Model::AbortMultipartUploadOutcome S3Client::AbortMultipartUpload(
+    const Model::AbortMultipartUploadRequest& request) const {
+    return Guarded<Model::AbortMultipartUploadOutcome>([&]() -> Model::AbortMultipartUploadOutcome {
+        S3Operation operation = Operation("DELETE", request.GetBucket(), request.GetKey());
+        operation.query.emplace_back("uploadId", request.GetUploadId());
+        ResponseBuffer body;
+        auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
+                                  operation, body);
+        if (!sent.IsSuccess()) return sent.GetError();
+        return Model::AbortMultipartUploadResult();
     });
 }
 

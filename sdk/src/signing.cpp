@@ -162,8 +162,9 @@ Signature SignV4(const SigningRequest& request, const SigningCredentials& creden
     const std::string dateKey = HmacSha256("AWS4" + credentials.secretKey, date);
     const std::string regionKey = HmacSha256(dateKey, scope.region);
     const std::string serviceKey = HmacSha256(regionKey, scope.service);
-    const std::string signingKey = HmacSha256(serviceKey, "aws4_request");
-    result.signature = LowerHex(HmacSha256(signingKey, result.stringToSign));
+    result.signingKey = HmacSha256(serviceKey, "aws4_request");
+    result.credentialScope = credentialScope;
+    result.signature = LowerHex(HmacSha256(result.signingKey, result.stringToSign));
 
     result.authorization = std::string(kAlgorithm) + " Credential=" + credentials.accessKeyId +
                            '/' + credentialScope + ", SignedHeaders=" + result.signedHeaders +

@@ -46,6 +46,9 @@ struct SigningScope {
 
 struct Signature {
     std::string canonicalRequest, stringToSign, signedHeaders, signature, authorization;
+    // What the chunk signatures of a streamed body chain on: "DATE/REGION/SERVICE/aws4_request"
+    // and the raw signing key of that scope.
+    std::string credentialScope, signingKey;
 };
 
 // Query parameters encoded (names and values) and sorted by encoded name, then value:

@@ -122,12 +122,15 @@ size_t ReadBody(char* buffer, size_t size, size_t count, void* context) noexcept
     if (wanted <= 0) return 0;
     stream.read(buffer, wanted);
     const std::streamsize got = stream.gcount();
-    // A stream that fails before its announced length ends the upload as an error.
-    if (got < wanted && !stream.eof()) return CURL_READFUNC_ABORT;
-    if (got == 0) return CURL_READFUNC_ABORT;
+    // A stream that fails or ends before its announced length ends the upload as an error.
+    if (got < wanted) {
+        transfer.response->bodyUnreadable = true;
+        return CURL_READFUNC_ABORT;
+    }
     transfer.bodySent += got;
     return static_cast<size_t>(got);
 } catch (...) {
+    static_cast<Transfer*>(context)->response->bodyUnreadable = true;
     return CURL_READFUNC_ABORT;
 }
 
@@ -251,9 +254,13 @@ CURLcode Configure(CURL* easy, const HttpRequest& request, const TransportOption
     if (!code) code = curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
     if (!code) code = curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     if (code) return code;
-    if (request.method == "PUT") {
+    if (request.method == "PUT" || request.method == "POST") {
+        // An upload of the request's method, so that a POST body streams as a PUT body does.
         const curl_off_t length = request.body ? request.bodyLength : 0;
         code = curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+        if (!code && request.method == "POST") {
+            code = curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "POST");
+        }
         if (!code) code = curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, length);
         if (!code) code = curl_easy_setopt(easy, CURLOPT_READFUNCTION, ReadBody);
         if (!code) code = curl_easy_setopt(easy, CURLOPT_READDATA, &transfer);

@@ -28,10 +28,10 @@ struct TransportOptions {
 };
 
 struct HttpRequest {
-    std::string method;  // GET, PUT, DELETE
+    std::string method;  // GET, PUT, POST, DELETE
     std::string url;
     HttpHeaders headers;
-    // PUT only: read from its start, bodyLength bytes; null sends an empty body.
+    // PUT and POST: read from its start, bodyLength bytes; null sends an empty body.
     std::istream* body = nullptr;
     std::int64_t bodyLength = 0;
 };
@@ -39,6 +39,9 @@ struct HttpRequest {
 struct HttpResponse {
     int curlCode = 0;  // 0 when an answer arrived complete
     std::string curlText;
+    // The request body's stream failed or ended before its length: a local fault, not the
+    // network's.
+    bool bodyUnreadable = false;
     int status = 0;
     HttpHeaders headers;  // names in lower case, values trimmed
 

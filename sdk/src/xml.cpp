@@ -153,6 +153,32 @@ std::string BuildCreateBucketConfigurationXml(const std::string& locationConstra
            EscapeText(locationConstraint) + "</LocationConstraint></CreateBucketConfiguration>";
 }
 
+std::optional<std::string> ParseUploadId(std::string_view body) {
+    pugi::xml_document document;
+    if (!Load(body, document) ||
+        !Is(document.document_element(), "InitiateMultipartUploadResult")) {
+        return std::nullopt;
+    }
+    std::string uploadId = Text(document.document_element(), "UploadId");
+    if (uploadId.empty()) return std::nullopt;
+    return uploadId;
+}
+
+std::string BuildCompleteMultipartUploadXml(
+    const Aws::S3::Model::CompletedMultipartUpload& upload) {
+    std::string xml = "<CompleteMultipartUpload xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">";
+    for (const Aws::S3::Model::CompletedPart& part : upload.GetParts()) {
+        xml += "<Part><PartNumber>" + std::to_string(part.GetPartNumber()) + "</PartNumber><ETag>" +
+               EscapeText(part.GetETag()) + "</ETag></Part>";
+    }
+    return xml + "</CompleteMultipartUpload>";
+}
+
+bool IsCompleteMultipartUploadResult(std::string_view body) {
+    pugi::xml_document document;
+    return Load(body, document) && Is(document.document_element(), "CompleteMultipartUploadResult");
+}
+
 bool IsCopyObjectResult(std::string_view body) {
     pugi::xml_document document;
     return Load(body, document) && Is(document.document_element(), "CopyObjectResult");

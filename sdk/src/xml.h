@@ -1,9 +1,10 @@
 #pragma once
 
-// Reading the service's XML answers and writing the one XML body we send. Elements are
+// Reading the service's XML answers and writing the XML bodies we send. Elements are
 // matched by local name, so any namespace (or none) parses. Malformed input answers
 // false / nullopt.
 
+#include <aws/s3/model/CompletedMultipartUpload.h>
 #include <aws/s3/model/ListBucketsResult.h>
 #include <aws/s3/model/ListObjectsV2Result.h>
 
@@ -24,6 +25,17 @@ bool IsCopyObjectResult(std::string_view body);
 // <CreateBucketConfiguration xmlns="http://s3.amazonaws.com/doc/2006-03-01/">
 // <LocationConstraint>eu-west-1</LocationConstraint></CreateBucketConfiguration>
 std::string BuildCreateBucketConfigurationXml(const std::string& locationConstraint);
+
+// The UploadId of an InitiateMultipartUploadResult; nullopt for another document or an empty id.
+std::optional<std::string> ParseUploadId(std::string_view body);
+
+// <CompleteMultipartUpload xmlns="..."><Part><PartNumber>1</PartNumber><ETag>"…"</ETag></Part>
+// ...</CompleteMultipartUpload>, the parts in the order given.
+std::string BuildCompleteMultipartUploadXml(const Aws::S3::Model::CompletedMultipartUpload& upload);
+
+// A 200 answer to CompleteMultipartUpload is a success only when its body is this document: the
+// service sends its answer while it assembles the parts, and an <Error> may come instead.
+bool IsCompleteMultipartUploadResult(std::string_view body);
 
 struct ServiceErrorBody {
     std::string code, message;

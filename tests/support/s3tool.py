@@ -11,6 +11,7 @@ or --env); options given on the command line take precedence over it.
   s3tool.py ls [BUCKET]                      bucket names, or "KEY<TAB>SIZE" lines of a bucket
   s3tool.py rm BUCKET KEY                    delete an object
   s3tool.py head BUCKET KEY                  the object's size, ETag and content type as JSON
+  s3tool.py uploads BUCKET                   "KEY<TAB>UPLOADID" lines of the open multipart uploads
 
 A refused request prints "error: CODE (HTTP STATUS)" on standard error and exits with 1.
 """
@@ -98,6 +99,10 @@ def run(client, args):
                 print(f"{item['Key']}\t{item['Size']}")
     elif args.command == "rm":
         client.delete_object(Bucket=args.bucket, Key=args.key)
+    elif args.command == "uploads":
+        for page in client.get_paginator("list_multipart_uploads").paginate(Bucket=args.bucket):
+            for upload in page.get("Uploads", []):
+                print(f"{upload['Key']}\t{upload['UploadId']}")
     elif args.command == "head":
         answer = client.head_object(Bucket=args.bucket, Key=args.key)
         modified = answer["LastModified"].astimezone(datetime.timezone.utc)
@@ -127,6 +132,7 @@ def parse_arguments():
         command.add_argument("key")
         command.add_argument("file")
     commands.add_parser("ls").add_argument("bucket", nargs="?")
+    commands.add_parser("uploads").add_argument("bucket")
     for name in ("rm", "head"):
         command = commands.add_parser(name)
         command.add_argument("bucket")

@@ -226,6 +226,23 @@ TEST_F(AsNobody, RefusedRemovalAfterUploadIsRecorded) {
     EXPECT_EQ(Fetched("locked"), "payload");
 }
 
+// The owner may clear the read-only bit but not remove the file from a folder of root's: the bit
+// is put back.
+TEST_F(AsNobody, RefusedRemovalPutsTheReadOnlyBitBack) {
+    WriteFile(Scratch("owned"), "payload");
+    ASSERT_EQ(chown(Scratch("owned").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(Scratch("owned").c_str(), 0444), 0);
+    EXPECT_EXIT(
+        {
+            BecomeNobody();
+            ExitWithDetail(
+                Post("owned", Scratch("owned"), true),
+                u"File successfully uploaded, but the local file failed to delete: Access denied");
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ModeOf(Scratch("owned")), 0444);
+}
+
 TEST_F(AsNobody, UnreadableFileIsNotUploaded) {
     WriteFile(Scratch("secret"), "payload");
     ASSERT_EQ(chmod(Scratch("secret").c_str(), 0000), 0);

@@ -4,13 +4,17 @@
 #include <aws/core/client/AWSClient.h>
 #include <aws/core/client/ClientConfiguration.h>
 #include <aws/s3/S3ServiceClientModel.h>
+#include <aws/s3/model/AbortMultipartUploadRequest.h>
+#include <aws/s3/model/CompleteMultipartUploadRequest.h>
 #include <aws/s3/model/CopyObjectRequest.h>
 #include <aws/s3/model/CreateBucketRequest.h>
+#include <aws/s3/model/CreateMultipartUploadRequest.h>
 #include <aws/s3/model/DeleteBucketRequest.h>
 #include <aws/s3/model/DeleteObjectRequest.h>
 #include <aws/s3/model/GetObjectRequest.h>
 #include <aws/s3/model/ListObjectsV2Request.h>
 #include <aws/s3/model/PutObjectRequest.h>
+#include <aws/s3/model/UploadPartRequest.h>
 
 namespace Aws {
 namespace S3 {
@@ -34,6 +38,13 @@ public:
     Model::PutObjectOutcome PutObject(const Model::PutObjectRequest& request) const;
     Model::CopyObjectOutcome CopyObject(const Model::CopyObjectRequest& request) const;
     Model::DeleteObjectOutcome DeleteObject(const Model::DeleteObjectRequest& request) const;
+    Model::CreateMultipartUploadOutcome CreateMultipartUpload(
+        const Model::CreateMultipartUploadRequest& request) const;
+    Model::UploadPartOutcome UploadPart(const Model::UploadPartRequest& request) const;
+    Model::CompleteMultipartUploadOutcome CompleteMultipartUpload(
+        const Model::CompleteMultipartUploadRequest& request) const;
+    Model::AbortMultipartUploadOutcome AbortMultipartUpload(
+        const Model::AbortMultipartUploadRequest& request) const;
 
 private:
     Aws::Auth::AWSCredentials m_credentials;

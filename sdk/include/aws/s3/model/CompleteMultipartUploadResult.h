@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Aws {
+namespace S3 {
+namespace Model {
+
+// Nothing of a successful answer is read.
+class CompleteMultipartUploadResult {};
+
+}  // namespace Model
+}  // namespace S3
+}  // namespace Aws
