@@ -118,7 +118,7 @@ private:
 
             Clock::time_point wakeAt = moved_ + kIdleLimit;
             for (const Direction* d : {&up_, &down_}) {
-                if (!d->blocked) wakeAt = std::min(wakeAt, d->schedule.NextAt());
+                if (!d->blocked && !d->closed) wakeAt = std::min(wakeAt, d->schedule.NextAt());
             }
             // A socket with nothing to wait for is left out: poll would report its hang-up
             // over and over.
