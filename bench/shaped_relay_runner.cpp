@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -35,15 +36,16 @@ void WaitForEndOfInput(std::chrono::seconds limit) {
 
 int main(int argc, char** argv) {
     try {
-        bench::DriverArgs args =
-            bench::ParseDriverArgs(argc, argv, {"bytes-per-second", "delay-ms", "max-seconds"});
-        velkora::test::LinkShape shape;
-        shape.bytesPerSecond = std::stod(args.Get("bytes-per-second", "25e6"));
-        shape.delayMs = std::stoi(args.Get("delay-ms", "10"));
-        velkora::test::ShapedRelay relay(args.op, shape);
+        const std::set<std::string> options = {"bytes-per-second", "delay-ms", "max-seconds"};
+        bench::DriverArgs args = bench::ParseDriverArgs(argc, argv, options);
+        for (const std::string& name : options) {
+            if (args.Get(name).empty()) throw std::runtime_error("--" + name + " is missing");
+        }
+        velkora::test::ShapedRelay relay(
+            args.op, {std::stod(args.Get("bytes-per-second")), std::stoi(args.Get("delay-ms"))});
         std::printf("%s\n", relay.Endpoint().c_str());
         std::fflush(stdout);
-        WaitForEndOfInput(std::chrono::seconds(std::stoi(args.Get("max-seconds", "3600"))));
+        WaitForEndOfInput(std::chrono::seconds(std::stoi(args.Get("max-seconds"))));
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "shaped_relay: %s\n", error.what());

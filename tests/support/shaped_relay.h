@@ -12,8 +12,8 @@
 namespace velkora::test {
 
 struct LinkShape {
-    double bytesPerSecond = 25e6;  // each connection, each direction
-    int delayMs = 10;              // added each way
+    double bytesPerSecond;  // each connection, each direction
+    int delayMs;            // added each way
 };
 
 class ShapedRelay {
