@@ -2,9 +2,12 @@
 """Runs every benchmark side by side on one local gateway and prints one table of medians and ratios.
 
 Velkora is measured through the loaded module (velkora_driver), against boto3 (boto3_driver.py),
-the floor of a bare libcurl loop (floor_driver) and, for large objects, curl's own command.
+the floor of a bare libcurl loop (floor_driver) and, for large objects, curl's own command. The
+large objects also go over a network-like link: the shaped relay (shaped_relay) in front of the
+gateway.
 """
 import argparse
+import contextlib
 import json
 import os
 import statistics
@@ -19,14 +22,25 @@ from boto3_driver import make_client
 HERE = os.path.dirname(os.path.abspath(__file__))
 os.environ["AWS_EC2_METADATA_DISABLED"] = "true"
 
-FULL = {"runs": 3, "large_runs": 2, "small_count": 300, "list_keys": 10000, "large_mib": 1024}
-SMOKE = {"runs": 1, "large_runs": 1, "small_count": 5, "list_keys": 30, "large_mib": 9}
+FULL = {"runs": 3, "large_runs": 2, "small_count": 300, "list_keys": 10000,
+        "large_mib": {"loopback": 1024, "network-like": 256}}
+SMOKE = {"runs": 1, "large_runs": 1, "small_count": 5, "list_keys": 30,
+         "large_mib": {"loopback": 9, "network-like": 2}}
+
+# Every connection of the network-like link, each direction: its rate and its delay.
+NETWORK_LIKE = {"bytes-per-second": 25_000_000, "delay-ms": 10}
+RELAY_LIMIT_S = 1800  # the relay stops by itself then, should this runner not stop it
 
 GOALS = {  # measurement: (ratio name, at most)
     "small": [("velkora/boto3", 0.5), ("velkora/floor", 1.2)],
     "list": [("velkora/boto3", 0.5)],
-    "large": [("velkora/curl", 1.25)],
+    ("loopback", "get"): [("velkora/curl", 1.0)],
+    ("loopback", "put"): [("velkora/curl", 1.05)],
+    ("network-like", "get"): [("velkora/curl", 0.2), ("velkora/boto3", 1.0)],
+    ("network-like", "put"): [("velkora/curl", 1.05)],
 }
+# Shown beside the goals of the large objects, without a goal of their own.
+LARGE_SHOWN = ["velkora/curl", "velkora/boto3"]
 STARTUP_GOAL_S = 0.050
 MEMORY_GOAL_MIB = 64
 
@@ -92,16 +106,20 @@ class Bench:
             peak_kib = int(peak.read().split()[-1])
         return (json.loads(process.stdout) if parse else None), wall, peak_kib
 
-    def record(self, measurement, transport, unit, values, goals, velkora_at_most=None):
-        """goals: ratio limits ("velkora/boto3", 0.5); velkora_at_most: a limit on the value itself."""
-        row = {"measurement": measurement, "transport": transport, "unit": unit, "values": values}
+    def record(self, measurement, transport, unit, values, goals, velkora_at_most=None,
+               link="loopback", shown=()):
+        """goals: ratio limits ("velkora/boto3", 0.5); velkora_at_most: a limit on the value itself;
+        shown: ratios given without a goal."""
+        row = {"measurement": measurement, "transport": transport, "link": link, "unit": unit,
+               "values": values}
         if velkora_at_most is not None:
             row["goals"] = {"velkora": velkora_at_most}
-        for name, limit in goals:
+        for name, limit in list(goals) + [(name, None) for name in shown]:
             left, right = name.split("/")
             if left in values and right in values and values[right] > 0:
                 row.setdefault("ratios", {})[name] = values[left] / values[right]
-                row.setdefault("goals", {})[name] = limit
+                if limit is not None:
+                    row.setdefault("goals", {})[name] = limit
         self.rows.append(row)
 
     def fresh_bucket(self, client, label):
@@ -160,19 +178,41 @@ class Bench:
             command += ["-o", os.devnull, url]
         return self.run(command)
 
-    def large(self):
-        mib = self.sizes["large_mib"]
-        with open(os.path.join(self.work, "large.bin"), "wb") as out:
-            block = os.urandom(1 << 20)
-            for _ in range(mib):
-                out.write(block)
-        # Over HTTP Velkora signs the body's SHA-256 where curl sends it unsigned; over HTTPS both
-        # send it unsigned, so that row compares like with like.
-        for transport, endpoint, ca in self.transports():
-            self.large_over(transport, endpoint, ca, mib)
+    @contextlib.contextmanager
+    def network_like(self, endpoint):
+        """The endpoint behind the network-like link, for as long as the block runs."""
+        command = [os.path.join(self.args.build, "bench", "shaped_relay"), endpoint,
+                   "--max-seconds", str(RELAY_LIMIT_S)]
+        for name, value in NETWORK_LIKE.items():
+            command += ["--" + name, str(value)]
+        relay = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        try:
+            shaped = relay.stdout.readline().strip()
+            if not shaped:
+                sys.exit("shaped_relay did not start")
+            yield shaped
+        finally:
+            relay.stdin.close()  # its end of input: it stops
+            relay.wait(timeout=60)
 
-    def large_over(self, transport, endpoint, ca, mib):
-        client = self.client(endpoint, ca)
+    def large(self):
+        for link, mib in self.sizes["large_mib"].items():
+            with open(os.path.join(self.work, "large.bin"), "wb") as out:
+                block = os.urandom(1 << 20)
+                for _ in range(mib):
+                    out.write(block)
+            # Over HTTP Velkora signs the body's SHA-256 where curl sends it unsigned; over HTTPS
+            # both send it unsigned, so that row compares like with like.
+            for transport, endpoint, ca in self.transports():
+                if link == "loopback":
+                    self.large_over(link, transport, endpoint, endpoint, ca, mib)
+                    continue
+                with self.network_like(endpoint) as shaped:
+                    self.large_over(link, transport, endpoint, shaped, ca, mib)
+
+    def large_over(self, link, transport, direct, endpoint, ca, mib):
+        """The tools measured through endpoint; the bucket seeded and cleaned through direct."""
+        client = self.client(direct, ca)
         bucket = self.fresh_bucket(client, "large")
         client.upload_file(os.path.join(self.work, "large.bin"), bucket, "seed")
         client.put_object(Bucket=bucket, Key="tiny", Body=b"x")
@@ -197,9 +237,10 @@ class Bench:
                         client.delete_object(Bucket=bucket, Key=key)
             name = f"{op[6:]} {mib} MiB"
             self.record(name, transport, "s", {t: statistics.median(s) for t, s in wall.items()},
-                        GOALS["large"])
+                        GOALS[(link, op[6:])], link=link, shown=LARGE_SHOWN)
             self.record(name + " memory", transport, "MiB above idle",
-                        {t: statistics.median(s) for t, s in peak.items()}, [], MEMORY_GOAL_MIB)
+                        {t: statistics.median(s) for t, s in peak.items()}, [], MEMORY_GOAL_MIB,
+                        link=link)
         # The gateway keeps objects in memory: the seed goes before the next transport's.
         client.delete_object(Bucket=bucket, Key="seed")
 
@@ -224,7 +265,8 @@ def verdict(row):
 
 
 def print_table(rows):
-    header = f"{'measurement':<28} {'transport':<9} {'velkora':>10} {'boto3':>10} {'floor/curl':>10}  ratios"
+    header = (f"{'measurement':<25} {'transport':<9} {'link':<12} {'velkora':>10} {'boto3':>10} "
+              f"{'floor/curl':>10}  ratios")
     print(header)
     print("-" * len(header))
     for row in rows:
@@ -232,11 +274,13 @@ def print_table(rows):
         other = v.get("floor", v.get("curl"))
         cells = [f"{v[t]:10.4f}" if t in v else f"{'':>10}" for t in ("velkora", "boto3")]
         cells.append(f"{other:10.4f}" if other is not None else f"{'':>10}")
-        ratios = ", ".join(f"{n} {r:.2f} (goal <= {row['goals'][n]})"
+        goals = row.get("goals", {})
+        ratios = ", ".join(f"{n} {r:.2f}" + (f" (goal <= {goals[n]})" if n in goals else "")
                            for n, r in row.get("ratios", {}).items())
-        if not ratios and row.get("goals"):
-            ratios = f"goal velkora <= {row['goals']['velkora']} {row['unit']}"
-        print(f"{row['measurement']:<28} {row['transport']:<9} {' '.join(cells)}  {ratios} {verdict(row)}")
+        if not ratios and goals:
+            ratios = f"goal velkora <= {goals['velkora']} {row['unit']}"
+        print(f"{row['measurement']:<25} {row['transport']:<9} {row['link']:<12} {' '.join(cells)}  "
+              f"{ratios} {verdict(row)}")
 
 
 def main():

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/http_framing.h"
+#include "tests/support/loopback_socket.h"
 
 namespace velkora::test {
 namespace {
@@ -34,73 +35,6 @@ constexpr size_t kReadChunk = 64 * 1024;
 
 std::runtime_error SystemError(const std::string& what) {
     return std::runtime_error("fault proxy: " + what + ": " + std::strerror(errno));
-}
-
-// A file descriptor that closes itself.
-class Socket {
-public:
-    Socket() = default;
-    explicit Socket(int fd) : fd_(fd) {}
-    Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Socket& operator=(Socket&& other) noexcept {
-        if (this != &other) {
-            Close();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    ~Socket() { Close(); }
-
-    int Fd() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    void Close() {
-        if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-    }
-    // Closes with a TCP reset instead of an orderly end.
-    void Reset() {
-        if (fd_ < 0) return;
-        linger abort{1, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-        Close();
-    }
-    // Sends the end of the stream, then closes.
-    void Finish() {
-        if (fd_ < 0) return;
-        ::shutdown(fd_, SHUT_WR);
-        Close();
-    }
-
-private:
-    int fd_ = -1;
-};
-
-void SetNoDelay(const Socket& socket) {
-    int on = 1;
-    ::setsockopt(socket.Fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
-
-sockaddr_in ParseEndpoint(const std::string& endpoint) {
-    const std::string scheme = "http://";
-    if (endpoint.compare(0, scheme.size(), scheme) != 0)
-        throw std::invalid_argument("fault proxy: upstream must be http://HOST:PORT: " + endpoint);
-    std::string hostPort = endpoint.substr(scheme.size());
-    if (!hostPort.empty() && hostPort.back() == '/') hostPort.pop_back();
-    size_t colon = hostPort.rfind(':');
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    int port = 0;
-    try {
-        port = colon == std::string::npos ? 0 : std::stoi(hostPort.substr(colon + 1));
-    } catch (const std::exception&) {
-        port = 0;
-    }
-    if (port <= 0 || port > 65535 ||
-        ::inet_pton(AF_INET, hostPort.substr(0, colon).c_str(), &address.sin_addr) != 1)
-        throw std::invalid_argument("fault proxy: upstream must be http://HOST:PORT: " + endpoint);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    return address;
 }
 
 bool IsCanned(Fault fault) {
@@ -240,18 +174,8 @@ private:
             if (::poll(&fd, 1, 0) == 0) return true;
             upstream_.Close();
         }
-        Socket upstream(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        Socket upstream = ConnectWithin(context_.upstream, kIoLimitMs);
         if (!upstream.Valid()) return false;
-        const auto* address = reinterpret_cast<const sockaddr*>(&context_.upstream);
-        if (::connect(upstream.Fd(), address, sizeof context_.upstream) != 0) {
-            if (errno != EINPROGRESS) return false;
-            if (WaitFor(upstream.Fd(), POLLOUT, kIoLimitMs) != Wait::kReady) return false;
-            int error = 0;
-            socklen_t length = sizeof error;
-            ::getsockopt(upstream.Fd(), SOL_SOCKET, SO_ERROR, &error, &length);
-            if (error != 0) return false;
-        }
-        SetNoDelay(upstream);
         upstream_ = std::move(upstream);
         return true;
     }
@@ -494,23 +418,21 @@ FaultProxy::FaultProxy(const std::string& upstreamEndpoint, const FaultPlan& pla
     : state_(std::make_unique<State>()) {
     State& state = *state_;
     state.context.plan = plan;
-    state.context.upstream = ParseEndpoint(upstreamEndpoint);
+    Ipv4Endpoint upstream = ParseIpv4Endpoint(upstreamEndpoint, "fault proxy");
+    if (upstream.scheme != "http")
+        throw std::invalid_argument("fault proxy: upstream must be http://HOST:PORT: " +
+                                    upstreamEndpoint);
+    state.context.upstream = upstream.address;
     int wakePipe[2];
     if (::pipe2(wakePipe, O_CLOEXEC) != 0) throw SystemError("pipe");
     state.wakeRead = Socket(wakePipe[0]);
     state.wakeWrite = Socket(wakePipe[1]);
     state.context.wakeFd = state.wakeRead.Fd();
 
-    state.listener = Socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!state.listener.Valid()) throw SystemError("socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(state.listener.Fd(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(state.listener.Fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw SystemError("bind");
-    state.port = ntohs(address.sin_port);
+    BoundSocket bound = BindLoopback("fault proxy");
+    state.listener = std::move(bound.socket);
+    state.port = bound.port;
+    const sockaddr_in& address = bound.address;
 
     // A bound port that never listens refuses every connect, and nobody else can take it.
     if (plan.fault == Fault::kRefuse) return;
@@ -520,7 +442,8 @@ FaultProxy::FaultProxy(const std::string& upstreamEndpoint, const FaultPlan& pla
         if (::listen(state.listener.Fd(), 0) != 0) throw SystemError("listen");
         state.queueFiller = Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!state.queueFiller.Valid() ||
-            ::connect(state.queueFiller.Fd(), reinterpret_cast<sockaddr*>(&address), length) != 0)
+            ::connect(state.queueFiller.Fd(), reinterpret_cast<const sockaddr*>(&address),
+                      sizeof address) != 0)
             throw SystemError("connect to fill the listen queue");
         return;
     }

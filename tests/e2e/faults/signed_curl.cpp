@@ -21,7 +21,8 @@ SignedCurl::SignedCurl(const S3ServerEnv& server)
     : handle_(curl_easy_init()),
       headers_(curl_slist_append(nullptr, "x-amz-content-sha256: UNSIGNED-PAYLOAD")),
       region_("aws:amz:" + server.region + ":s3"),
-      userPassword_(server.accessKeyId + ":" + server.secretKey) {
+      userPassword_(server.accessKeyId + ":" + server.secretKey),
+      caBundle_(server.caBundle) {
     if (handle_ == nullptr || headers_ == nullptr) {
         curl_slist_free_all(headers_);
         if (handle_ != nullptr) curl_easy_cleanup(handle_);
@@ -61,6 +62,7 @@ CurlReply SignedCurl::Perform(const std::string& url) {
     curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers_);
     curl_easy_setopt(handle_, CURLOPT_AWS_SIGV4, region_.c_str());
     curl_easy_setopt(handle_, CURLOPT_USERPWD, userPassword_.c_str());
+    if (!caBundle_.empty()) curl_easy_setopt(handle_, CURLOPT_CAINFO, caBundle_.c_str());
     curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, kConnectLimitMs);
     curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);

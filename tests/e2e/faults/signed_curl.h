@@ -39,6 +39,7 @@ private:
     curl_slist* headers_;
     std::string region_;
     std::string userPassword_;
+    std::string caBundle_;  // trusted for the gateway's HTTPS endpoint
 };
 
 }  // namespace velkora::test
