@@ -1,0 +1,48 @@
+#pragma once
+
+#include <aws/core/NoResult.h>
+#include <aws/core/utils/Outcome.h>
+#include <aws/core/utils/memory/stl/AWSStreamFwd.h>
+#include <aws/core/utils/memory/stl/AWSString.h>
+#include <aws/s3/S3Client.h>
+#include <aws/s3/S3Errors.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace Aws {
+namespace Transfer {
+
+// Called at most once, when the first successful answer starts, for the stream that receives
+// the whole body; null when none can be made. The caller keeps owning the stream. It is written
+// at the offsets of the parts (seekp, then write), from one thread at a time.
+using CreateDownloadStreamCallback = std::function<Aws::IOStream*()>;
+
+using DownloadOutcome = Aws::Utils::Outcome<Aws::NoResult, Aws::S3::S3Error>;
+
+// Large downloads in ranged parts side by side, as the SDK's transfer manager makes them, here
+// synchronous on the calling thread and the threads of the call. The first request asks for the
+// first kParallelThreshold bytes and learns the object's size and ETag; the rest comes in parts
+// of kPartSize on up to kMaxConnections connections, every one with If-Match on that ETag, so an
+// object replaced meanwhile fails the download instead of mixing two versions. Each request is
+// retried on its own by the client's retry strategy; no part is held in memory.
+class TransferManager {
+public:
+    static constexpr std::uint64_t kParallelThreshold = 16 * 1024 * 1024;
+    static constexpr std::uint64_t kPartSize = 8 * 1024 * 1024;
+    static constexpr std::size_t kMaxConnections = 10;
+
+    explicit TransferManager(const Aws::S3::S3Client& client) : m_client(client) {}
+
+    // Never throws. A stream that could not be made or refused bytes fails the download at once
+    // with the ResponseStreamFailure error; a service or network failure with its own error.
+    DownloadOutcome DownloadFile(const Aws::String& bucketName, const Aws::String& keyName,
+                                 const CreateDownloadStreamCallback& writeToStream) const;
+
+private:
+    const Aws::S3::S3Client& m_client;
+};
+
+}  // namespace Transfer
+}  // namespace Aws
