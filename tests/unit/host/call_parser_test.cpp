@@ -24,7 +24,9 @@ struct ReadCase {
     std::vector<CallArgument> arguments;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class CallParserReads : public ::testing::TestWithParam<ReadCase> {};
 
@@ -61,7 +63,9 @@ struct ErrorCase {
     const char* reason;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class CallParserRefuses : public ::testing::TestWithParam<ErrorCase> {};
 
