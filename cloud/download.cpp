@@ -35,7 +35,7 @@ bool DownloadObject(const Aws::S3::S3Client& client, const CString& folder, cons
     if (!Succeeded(outcome)) {
         return false;
     }
-    if (!file.Commit()) {
+    if (!file.Commit(outcome.GetResult().GetBytesTotalSize())) {
         return SaveFailed();
     }
     return true;

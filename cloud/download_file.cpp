@@ -46,6 +46,6 @@ bool DownloadFile::Failed() const {
     return m_openFailed || (m_buffer && m_buffer->Failed());
 }
 
-bool DownloadFile::Commit() {
-    return m_opened && !Failed() && m_file->Replace();
+bool DownloadFile::Commit(std::uint64_t size) {
+    return m_opened && !Failed() && m_file->Replace(size);
 }

@@ -7,6 +7,7 @@
 
 #include <aws/core/utils/memory/stl/AWSStreamFwd.h>
 
+#include <cstdint>
 #include <iostream>
 #include <memory>
 
@@ -29,8 +30,9 @@ public:
     Aws::IOStream* Open();
     // Making the new file or a write into it failed: a local failure, not the service's.
     bool Failed() const;
-    // Puts the complete file in the target's place; false on any failure.
-    bool Commit();
+    // Puts the complete file, cut to the object's size, in the target's place; false on any
+    // failure.
+    bool Commit(std::uint64_t size);
 
 private:
     CString m_path;

@@ -103,10 +103,14 @@ bool FileReplacement::WriteAt(std::uint64_t offset, const char* data, std::size_
     return true;
 }
 
-bool FileReplacement::Replace() {
+bool FileReplacement::Replace(std::uint64_t size) {
     if (m_file < 0) return false;
     const int file = m_file;
     m_file = -1;
+    if (ftruncate(file, static_cast<off_t>(size)) != 0) {
+        close(file);
+        return false;
+    }
     // A full disk may show only when the file is closed, so the close has its own verdict.
     if (close(file) != 0) return false;
     m_replaced = std::rename(m_newName.c_str(), m_target.c_str()) == 0;

@@ -27,9 +27,9 @@ public:
     bool Create();
     // Writes the bytes at offset of the new file; false on any failure (a full disk included).
     bool WriteAt(std::uint64_t offset, const char* data, std::size_t size);
-    // Closes the new file and renames it over the target; false on any failure, and the new
-    // file is removed then.
-    bool Replace();
+    // Cuts the new file to size, closes it and renames it over the target; false on any
+    // failure, and the new file is removed then.
+    bool Replace(std::uint64_t size);
 
 private:
     std::string m_target;  // the file that is replaced: the path with its links followed

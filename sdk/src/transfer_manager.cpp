@@ -63,7 +63,7 @@ public:
         const Aws::S3::Model::GetObjectResult& result = answer.GetResult();
         if (result.GetContentRange().empty()) {
             // The whole object came in one answer, checked against its length by the client.
-            return Finish();
+            return Finish(first.written);
         }
         const std::optional<ContentRange> range =
             Internal::ParseContentRange(result.GetContentRange());
@@ -79,7 +79,7 @@ public:
                 return *failed;
             }
         }
-        return Finish();
+        return Finish(range->total);
     }
 
 private:
@@ -125,9 +125,9 @@ private:
         return failure.Error();
     }
 
-    DownloadOutcome Finish() {
+    DownloadOutcome Finish(std::uint64_t total) {
         if (!m_target.Finish()) return Internal::ResponseStreamError();
-        return Aws::NoResult();
+        return DownloadResult(total);
     }
 
     const Aws::S3::S3Client& m_client;

@@ -60,7 +60,7 @@ TEST_F(DownloadFileTest, CommitPutsTheWholeFileInPlace) {
     ASSERT_NE(stream, nullptr);
     *stream << "new";
     EXPECT_EQ(Content("target"), "the old content");
-    ASSERT_TRUE(file.Commit());
+    ASSERT_TRUE(file.Commit(3));
     EXPECT_EQ(Content("target"), "new");
 }
 

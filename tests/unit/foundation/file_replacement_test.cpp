@@ -76,7 +76,7 @@ TEST_F(FileReplacementTest, JudgesTheTargetThroughItsLinks) {
     }
 }
 
-TEST_F(FileReplacementTest, ReplacesByOneRenameAndKeepsThePermissionBits) {
+TEST_F(FileReplacementTest, ReplacesByOneRenameCutToSizeAndKeepsThePermissionBits) {
     Write("target", "the old content, longer than the new", 0640);
     {
         FileReplacement file(At("target"));
@@ -85,7 +85,8 @@ TEST_F(FileReplacementTest, ReplacesByOneRenameAndKeepsThePermissionBits) {
         ASSERT_TRUE(file.WriteAt(0, "new ", 4));
         EXPECT_EQ(Content(At("target")), "the old content, longer than the new");
         EXPECT_EQ(Entries(folder.Path()).size(), 2u) << "the new file beside the target";
-        ASSERT_TRUE(file.Replace());
+        ASSERT_TRUE(file.WriteAt(8, " and a stale end", 16));
+        ASSERT_TRUE(file.Replace(8));
     }
     EXPECT_EQ(Content(At("target")), "new body");
     EXPECT_EQ(ModeOf(At("target")), 0640u);
@@ -99,7 +100,7 @@ TEST_F(FileReplacementTest, ALinkStaysAndTheFileItNamesIsReplaced) {
     FileReplacement file(At("link"));
     ASSERT_TRUE(file.Create());
     ASSERT_TRUE(file.WriteAt(0, "new", 3));
-    ASSERT_TRUE(file.Replace());
+    ASSERT_TRUE(file.Replace(3));
     EXPECT_TRUE(fs::is_symlink(At("link")));
     EXPECT_EQ(Content(At("elsewhere/named")), "new");
     EXPECT_EQ(Entries(At("elsewhere")), (std::set<std::string>{"named"}));
@@ -120,7 +121,7 @@ TEST_F(FileReplacementTest, AMissingFolderTakesNoNewFile) {
     FileReplacement file(At("missing-folder/file"));
     EXPECT_EQ(file.TargetState(), Target::kMissing);
     EXPECT_FALSE(file.Create());
-    EXPECT_FALSE(file.Replace());
+    EXPECT_FALSE(file.Replace(3));
 }
 
 TEST_F(FileReplacementTest, RefusedTargetsGetNoNewFile) {
@@ -128,7 +129,7 @@ TEST_F(FileReplacementTest, RefusedTargetsGetNoNewFile) {
     FileReplacement file(At("read-only"));
     EXPECT_FALSE(file.Create());
     EXPECT_FALSE(file.WriteAt(0, "x", 1));
-    EXPECT_FALSE(file.Replace());
+    EXPECT_FALSE(file.Replace(3));
     EXPECT_EQ(Content(At("read-only")), "old");
     EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"read-only"}));
 }
@@ -144,7 +145,7 @@ TEST_F(FileReplacementTest, TheBufferWritesAtTheStreamsPositions) {
     stream << "hello ";
     EXPECT_TRUE(stream.good());
     EXPECT_FALSE(buffer.Failed());
-    ASSERT_TRUE(file.Replace());
+    ASSERT_TRUE(file.Replace(11));
     EXPECT_EQ(Content(At("target")), "hello world");
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <aws/core/NoResult.h>
 #include <aws/core/utils/Outcome.h>
 #include <aws/core/utils/memory/stl/AWSStreamFwd.h>
 #include <aws/core/utils/memory/stl/AWSString.h>
@@ -19,7 +18,19 @@ namespace Transfer {
 // at the offsets of the parts (seekp, then write), from one thread at a time.
 using CreateDownloadStreamCallback = std::function<Aws::IOStream*()>;
 
-using DownloadOutcome = Aws::Utils::Outcome<Aws::NoResult, Aws::S3::S3Error>;
+class DownloadResult {
+public:
+    DownloadResult() = default;
+    explicit DownloadResult(std::uint64_t bytesTotalSize) : m_bytesTotalSize(bytesTotalSize) {}
+    // The object's size. A stream that held bytes before (the first request's earlier attempt,
+    // perhaps of another version) must be cut to it.
+    std::uint64_t GetBytesTotalSize() const { return m_bytesTotalSize; }
+
+private:
+    std::uint64_t m_bytesTotalSize = 0;
+};
+
+using DownloadOutcome = Aws::Utils::Outcome<DownloadResult, Aws::S3::S3Error>;
 
 // Large downloads in ranged parts side by side, as the SDK's transfer manager makes them, here
 // synchronous on the calling thread and the threads of the call. The first request asks for the
