@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/codepage.h"
+#include "tests/unit/foundation/temp_folder.h"
 
 namespace {
 
@@ -17,18 +17,13 @@ namespace fs = std::filesystem;
 
 class DownloadFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char folder[] = "/tmp/velkora-download-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        scratch = folder;
-    }
-    void TearDown() override { fs::remove_all(scratch); }
     CString Path(const std::string& name) const { return AnsiToWide(scratch + "/" + name); }
     std::string Content(const std::string& name) const {
         std::ifstream in(scratch + "/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    std::string scratch;
+    TempFolder folder;
+    const std::string scratch = folder.Path();
 };
 
 TEST_F(DownloadFileTest, OpensOnlyWhereTheFileMayBeSaved) {
