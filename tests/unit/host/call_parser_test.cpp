@@ -24,9 +24,7 @@ struct ReadCase {
     std::vector<CallArgument> arguments;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << c.text;
-}
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.text; }
 
 class CallParserReads : public ::testing::TestWithParam<ReadCase> {};
 
@@ -63,9 +61,7 @@ struct ErrorCase {
     const char* reason;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) {
-    *os << c.text;
-}
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.text; }
 
 class CallParserRefuses : public ::testing::TestWithParam<ErrorCase> {};
 
