@@ -144,8 +144,14 @@ TEST_F(ModuleDownload, AnObjectReplacedBetweenThePartsFailsAndKeepsTheTarget) {
     UseProxy(plan, std::nullopt);
     const std::string replacement = Pattern(40 * kMiB, 6);
     int replaced = 0;
+    // The new file beside the target shows that the first answer, of the old version, began.
+    const auto firstAnswerBegan = [&] {
+        for (const std::string& name : Entries(files_))
+            if (name.rfind(".velkora-", 0) == 0) return true;
+        return false;
+    };
     std::thread replacer([&] {
-        for (int wait = 0; wait < 1000 && proxy_->Requests() == 0; ++wait)
+        for (int wait = 0; wait < 3000 && !firstAnswerBegan(); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         SignedCurl other(*server_);
         replaced = static_cast<int>(other.Put(ObjectUrl(bucket_, "large"), replacement).status);
