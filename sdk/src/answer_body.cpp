@@ -15,12 +15,13 @@ bool IsSuccess(int status) {
 
 AnswerBody::AnswerBody(ResponseBuffer& buffer) : m_buffer(buffer) {}
 
-AnswerBody::AnswerBody(ResponseBuffer& errors, const Aws::IOStreamFactory& factory)
-    : m_buffer(errors), m_factory(&factory) {}
+AnswerBody::AnswerBody(ResponseBuffer& errors, const Aws::IOStreamFactory& factory,
+                       const Aws::Http::HeadersReceivedEventHandler& headersReceived)
+    : m_buffer(errors), m_factory(&factory), m_headersReceived(&headersReceived) {}
 
-bool AnswerBody::Receive(int status, const char* data, std::size_t size) {
-    if (!m_factory || !IsSuccess(status)) return m_buffer.Append(data, size);
-    if (!m_stream && !MakeStream()) return false;
+bool AnswerBody::Receive(const HttpResponse& head, const char* data, std::size_t size) {
+    if (!m_factory || !IsSuccess(head.status)) return m_buffer.Append(data, size);
+    if (!m_stream && (!AcceptHeaders(head) || !MakeStream())) return false;
     try {
         m_stream->write(data, static_cast<std::streamsize>(size));
         m_streamFailed = !*m_stream;
@@ -36,9 +37,22 @@ void AnswerBody::StartAttempt() {
     m_streamFailed = false;
 }
 
-std::unique_ptr<Aws::IOStream> AnswerBody::TakeStream() {
-    if (!m_stream && m_factory && !MakeStream()) return nullptr;
+std::unique_ptr<Aws::IOStream> AnswerBody::TakeStream(const HttpResponse& head) {
+    if (!m_stream && m_factory && (!AcceptHeaders(head) || !MakeStream())) return nullptr;
     return std::move(m_stream);
+}
+
+bool AnswerBody::AcceptHeaders(const HttpResponse& head) {
+    if (!*m_headersReceived) return true;
+    Aws::Http::HeaderValueCollection headers;
+    for (const auto& [name, value] : head.headers) headers.emplace(name, value);
+    // The handler is the caller's code: whatever it throws refuses the answer.
+    try {
+        m_streamFailed = !(*m_headersReceived)(headers);
+    } catch (...) {
+        m_streamFailed = true;
+    }
+    return !m_streamFailed;
 }
 
 bool AnswerBody::MakeStream() {

@@ -5,6 +5,7 @@
 // stream that the request's factory makes for that attempt.
 
 #include <aws/core/AmazonWebServiceRequest.h>
+#include <aws/core/http/HttpTypes.h>
 
 #include <memory>
 
@@ -17,26 +18,30 @@ namespace Internal {
 class AnswerBody final : public BodySink {
 public:
     explicit AnswerBody(ResponseBuffer& buffer);
-    AnswerBody(ResponseBuffer& errors, const Aws::IOStreamFactory& factory);
+    // headersReceived may be empty; it is called before the factory.
+    AnswerBody(ResponseBuffer& errors, const Aws::IOStreamFactory& factory,
+               const Aws::Http::HeadersReceivedEventHandler& headersReceived);
     AnswerBody(const AnswerBody&) = delete;
     AnswerBody& operator=(const AnswerBody&) = delete;
 
-    bool Receive(int status, const char* data, std::size_t size) override;
+    bool Receive(const HttpResponse& head, const char* data, std::size_t size) override;
     // Forgets the previous attempt's body, its stream included.
     void StartAttempt();
     const ResponseBuffer& Buffer() const { return m_buffer; }
-    // The factory made no stream, or the stream refused bytes: a local failure, never worth
-    // another attempt.
+    // The headers were refused, the factory made no stream, or the stream refused bytes: a
+    // local failure, never worth another attempt.
     bool StreamFailed() const { return m_streamFailed; }
-    // The stream of the successful answer, made now when its body was empty; null when the
-    // factory made none.
-    std::unique_ptr<Aws::IOStream> TakeStream();
+    // The stream of the successful answer head, made now when its body was empty; null when
+    // the headers were refused or the factory made none.
+    std::unique_ptr<Aws::IOStream> TakeStream(const HttpResponse& head);
 
 private:
     bool MakeStream();
+    bool AcceptHeaders(const HttpResponse& head);
 
     ResponseBuffer& m_buffer;
     const Aws::IOStreamFactory* m_factory = nullptr;
+    const Aws::Http::HeadersReceivedEventHandler* m_headersReceived = nullptr;
     std::unique_ptr<Aws::IOStream> m_stream;
     bool m_streamFailed = false;
 };

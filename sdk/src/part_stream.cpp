@@ -12,6 +12,7 @@ bool DownloadTarget::Ready() {
 }
 
 bool DownloadTarget::WriteAt(std::uint64_t offset, const char* data, std::size_t size) {
+    if (m_abandoned) return false;
     std::lock_guard<std::mutex> guard(m_lock);
     if (!Ready()) return false;
     m_stream->seekp(static_cast<std::streamoff>(offset));

@@ -6,6 +6,7 @@
 
 #include <aws/core/utils/memory/stl/AWSStreamFwd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -25,6 +26,8 @@ public:
     bool WriteAt(std::uint64_t offset, const char* data, std::size_t size);
     // Makes the stream for an empty body; then flushes it. False when either fails.
     bool Finish();
+    // Every later write fails, so the transfers still running stop soon.
+    void Abandon() { m_abandoned = true; }
 
 private:
     bool Ready();
@@ -33,6 +36,7 @@ private:
     std::mutex m_lock;
     Aws::IOStream* m_stream = nullptr;
     bool m_made = false;
+    std::atomic<bool> m_abandoned{false};
 };
 
 // One part's range of the body and the bytes its latest attempt wrote.

@@ -127,7 +127,9 @@ Model::GetObjectOutcome S3Client::GetObject(const Model::GetObjectRequest& reque
         }
         const Aws::IOStreamFactory& factory = request.GetResponseStreamFactory();
         auto buffer = std::make_unique<ResponseBuffer>();
-        AnswerBody body = factory ? AnswerBody(*buffer, factory) : AnswerBody(*buffer);
+        AnswerBody body =
+            factory ? AnswerBody(*buffer, factory, request.GetHeadersReceivedEventHandler())
+                    : AnswerBody(*buffer);
         auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
                                   operation, body);
         if (!sent.IsSuccess()) return sent.GetError();
@@ -137,7 +139,7 @@ Model::GetObjectOutcome S3Client::GetObject(const Model::GetObjectRequest& reque
         result.SetContentLength(std::atoll(answer.Header("content-length").c_str()));
         result.SetContentRange(answer.Header("content-range"));
         if (factory) {
-            std::unique_ptr<Aws::IOStream> stream = body.TakeStream();
+            std::unique_ptr<Aws::IOStream> stream = body.TakeStream(answer);
             if (!stream) return Internal::ResponseStreamError();
             result.ReplaceBody(std::move(stream));
         } else {

@@ -145,7 +145,7 @@ int SeekBody(void* context, curl_off_t offset, int origin) noexcept try {
 
 size_t WriteBody(char* data, size_t size, size_t count, void* context) noexcept try {
     Transfer& transfer = *static_cast<Transfer*>(context);
-    return transfer.body->Receive(transfer.response->status, data, size * count) ? size * count : 0;
+    return transfer.body->Receive(*transfer.response, data, size * count) ? size * count : 0;
 } catch (...) {
     return 0;
 }

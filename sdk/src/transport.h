@@ -48,9 +48,9 @@ struct HttpResponse {
 // Where the body of an answer goes as it arrives.
 class BodySink {
 public:
-    // status is the answer's HTTP status, known before its first byte. False stops the transfer
-    // (curl then reports CURLE_WRITE_ERROR).
-    virtual bool Receive(int status, const char* data, std::size_t size) = 0;
+    // head holds the answer's status and headers, complete before its first byte. False stops
+    // the transfer (curl then reports CURLE_WRITE_ERROR).
+    virtual bool Receive(const HttpResponse& head, const char* data, std::size_t size) = 0;
 
 protected:
     ~BodySink() = default;

@@ -134,13 +134,14 @@ TEST_F(ModuleDownload, TheBodyIsWrittenOnceAndOnlyBesideTheTarget) {
 }
 
 TEST_F(ModuleDownload, AnObjectReplacedBetweenThePartsFailsAndKeepsTheTarget) {
-    // The first answer trickles in for seconds; the object is replaced meanwhile, so the parts
-    // that follow ask for a version that is gone.
+    // The parts' first attempts never reach the gateway: they stall, are cut off and are sent
+    // again. The object is replaced meanwhile, so the parts ask for a version that is gone.
     FaultPlan plan;
-    plan.fault = Fault::kSlowSend;
-    plan.firstRequests = 1;
-    plan.slowChunk = 256 * 1024;
-    plan.slowIntervalMs = 10;
+    plan.fault = Fault::kStall;
+    plan.onRequest = true;
+    plan.skipRequests = 1;
+    plan.firstRequests = 3;
+    plan.stallMs = 2500;
     UseProxy(plan, std::nullopt);
     const std::string replacement = Pattern(40 * kMiB, 6);
     int replaced = 0;

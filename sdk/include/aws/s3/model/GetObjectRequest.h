@@ -1,6 +1,7 @@
 #pragma once
 
 #include <aws/core/AmazonWebServiceRequest.h>
+#include <aws/core/http/HttpTypes.h>
 #include <aws/core/utils/memory/stl/AWSString.h>
 
 namespace Aws {
@@ -33,12 +34,21 @@ public:
         m_responseStreamFactory = factory;
     }
 
+    // Called once per attempt, with the successful answer's headers, before the stream factory.
+    const Aws::Http::HeadersReceivedEventHandler& GetHeadersReceivedEventHandler() const {
+        return m_headersReceivedEventHandler;
+    }
+    void SetHeadersReceivedEventHandler(const Aws::Http::HeadersReceivedEventHandler& handler) {
+        m_headersReceivedEventHandler = handler;
+    }
+
 private:
     Aws::String m_bucket;
     Aws::String m_key;
     Aws::String m_range;
     Aws::String m_ifMatch;
     Aws::IOStreamFactory m_responseStreamFactory;
+    Aws::Http::HeadersReceivedEventHandler m_headersReceivedEventHandler;
 };
 
 }  // namespace Model
