@@ -79,6 +79,28 @@ protected:
         return Outcome(Answer("VELK_GetObject", Texts({Wide(bucket_), Wide(key), Wide(path)})));
     }
 
+    // Downloads "large" while another client replaces it, once the first answer has begun.
+    CallOutcome DownloadWhileReplaced(const std::string& path) {
+        const std::string replacement = Pattern(40 * kMiB, 6);
+        int replaced = 0;
+        // The new file beside the target shows that the first answer, of the old version, began.
+        const auto firstAnswerBegan = [&] {
+            for (const std::string& name : Entries(fs::path(path).parent_path()))
+                if (name.rfind(".velkora-", 0) == 0) return true;
+            return false;
+        };
+        std::thread replacer([&] {
+            for (int wait = 0; wait < 3000 && !firstAnswerBegan(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            SignedCurl other(*server_);
+            replaced = static_cast<int>(other.Put(ObjectUrl(bucket_, "large"), replacement).status);
+        });
+        const CallOutcome outcome = Download("large", path);
+        replacer.join();
+        EXPECT_EQ(replaced, 200);
+        return outcome;
+    }
+
     void ExpectSaveFailed(const CallOutcome& outcome) {
         EXPECT_EQ(outcome.answer, u"!!ERROR!!");
         EXPECT_EQ(outcome.errorNumber, u"-17000");
@@ -143,28 +165,30 @@ TEST_F(ModuleDownload, AnObjectReplacedBetweenThePartsFailsAndKeepsTheTarget) {
     plan.firstRequests = 3;
     plan.stallMs = 2500;
     UseProxy(plan, std::nullopt);
-    const std::string replacement = Pattern(40 * kMiB, 6);
-    int replaced = 0;
-    // The new file beside the target shows that the first answer, of the old version, began.
-    const auto firstAnswerBegan = [&] {
-        for (const std::string& name : Entries(files_))
-            if (name.rfind(".velkora-", 0) == 0) return true;
-        return false;
-    };
-    std::thread replacer([&] {
-        for (int wait = 0; wait < 3000 && !firstAnswerBegan(); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        SignedCurl other(*server_);
-        replaced = static_cast<int>(other.Put(ObjectUrl(bucket_, "large"), replacement).status);
-    });
-    const CallOutcome outcome = Download("large", files_ + "/existing");
-    replacer.join();
+    const CallOutcome outcome = DownloadWhileReplaced(files_ + "/existing");
     UseGateway();
-    ASSERT_EQ(replaced, 200);
     EXPECT_EQ(outcome.answer, u"!!ERROR!!");
     EXPECT_EQ(outcome.errorNumber, u"-17000");
     EXPECT_NE(outcome.errorText.find(u"PreconditionFailed"), std::u16string::npos)
         << Printable(outcome.errorText);
+    EXPECT_EQ(FileContent(files_ + "/existing"), localBefore_);
+    EXPECT_EQ(Entries(files_), (std::set<std::string>{"existing", "upload"}));
+}
+
+TEST_F(ModuleDownload, AFirstAnswerSentAgainOfAnotherVersionFailsAndKeepsTheTarget) {
+    // The first answer stalls after its first megabyte and is sent again; the object is replaced
+    // meanwhile, so the first answer's second attempt names another version than the parts.
+    FaultPlan plan;
+    plan.fault = Fault::kStall;
+    plan.firstRequests = 1;
+    plan.atByte = kMiB;
+    plan.stallMs = 2500;
+    UseProxy(plan, std::nullopt);
+    const CallOutcome outcome = DownloadWhileReplaced(files_ + "/existing");
+    UseGateway();
+    EXPECT_EQ(outcome.answer, u"!!ERROR!!");
+    EXPECT_EQ(outcome.errorNumber, u"-17000");
+    EXPECT_EQ(outcome.errorText, u"Undefined error. \rThe object changed during the download.");
     EXPECT_EQ(FileContent(files_ + "/existing"), localBefore_);
     EXPECT_EQ(Entries(files_), (std::set<std::string>{"existing", "upload"}));
 }
