@@ -155,42 +155,43 @@ TEST_F(ModuleDownload, TheBodyIsWrittenOnceAndOnlyBesideTheTarget) {
     EXPECT_TRUE(Entries(tempDir_).empty());
 }
 
-TEST_F(ModuleDownload, AnObjectReplacedBetweenThePartsFailsAndKeepsTheTarget) {
+TEST_F(ModuleDownload, AnObjectReplacedDuringTheDownloadFailsAndKeepsTheTarget) {
+    FaultPlan partsSentAgain;
     // The parts' first attempts never reach the gateway: they stall, are cut off and are sent
-    // again. The object is replaced meanwhile, so the parts ask for a version that is gone.
-    FaultPlan plan;
-    plan.fault = Fault::kStall;
-    plan.onRequest = true;
-    plan.skipRequests = 1;
-    plan.firstRequests = 3;
-    plan.stallMs = 2500;
-    UseProxy(plan, std::nullopt);
-    const CallOutcome outcome = DownloadWhileReplaced(files_ + "/existing");
-    UseGateway();
-    EXPECT_EQ(outcome.answer, u"!!ERROR!!");
-    EXPECT_EQ(outcome.errorNumber, u"-17000");
-    EXPECT_NE(outcome.errorText.find(u"PreconditionFailed"), std::u16string::npos)
-        << Printable(outcome.errorText);
-    EXPECT_EQ(FileContent(files_ + "/existing"), localBefore_);
-    EXPECT_EQ(Entries(files_), (std::set<std::string>{"existing", "upload"}));
-}
-
-TEST_F(ModuleDownload, AFirstAnswerSentAgainOfAnotherVersionFailsAndKeepsTheTarget) {
-    // The first answer stalls after its first megabyte and is sent again; the object is replaced
-    // meanwhile, so the first answer's second attempt names another version than the parts.
-    FaultPlan plan;
-    plan.fault = Fault::kStall;
-    plan.firstRequests = 1;
-    plan.atByte = kMiB;
-    plan.stallMs = 2500;
-    UseProxy(plan, std::nullopt);
-    const CallOutcome outcome = DownloadWhileReplaced(files_ + "/existing");
-    UseGateway();
-    EXPECT_EQ(outcome.answer, u"!!ERROR!!");
-    EXPECT_EQ(outcome.errorNumber, u"-17000");
-    EXPECT_EQ(outcome.errorText, u"Undefined error. \rThe object changed during the download.");
-    EXPECT_EQ(FileContent(files_ + "/existing"), localBefore_);
-    EXPECT_EQ(Entries(files_), (std::set<std::string>{"existing", "upload"}));
+    // again, asking with If-Match for a version that is gone by then.
+    partsSentAgain.fault = Fault::kStall;
+    partsSentAgain.onRequest = true;
+    partsSentAgain.skipRequests = 1;
+    partsSentAgain.firstRequests = 3;
+    partsSentAgain.stallMs = 2500;
+    // The first answer stalls after its first megabyte and is sent again, then of another
+    // version than the parts.
+    FaultPlan firstSentAgain;
+    firstSentAgain.fault = Fault::kStall;
+    firstSentAgain.firstRequests = 1;
+    firstSentAgain.atByte = kMiB;
+    firstSentAgain.stallMs = 2500;
+    const struct {
+        const char* name;
+        FaultPlan plan;
+        std::u16string detail;
+    } rows[] = {
+        {"parts sent again", partsSentAgain, u"PreconditionFailed"},
+        {"first answer sent again", firstSentAgain, u"The object changed during the download."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(direct_->Put(ObjectUrl(bucket_, "large"), large_).status, 200);
+        UseProxy(row.plan, std::nullopt);
+        const CallOutcome outcome = DownloadWhileReplaced(files_ + "/existing");
+        UseGateway();
+        EXPECT_EQ(outcome.answer, u"!!ERROR!!");
+        EXPECT_EQ(outcome.errorNumber, u"-17000");
+        EXPECT_NE(outcome.errorText.find(row.detail), std::u16string::npos)
+            << Printable(outcome.errorText);
+        EXPECT_EQ(FileContent(files_ + "/existing"), localBefore_);
+        EXPECT_EQ(Entries(files_), (std::set<std::string>{"existing", "upload"}));
+    }
 }
 
 TEST_F(ModuleDownload, APartCutOffIsFetchedAgainByItself) {
