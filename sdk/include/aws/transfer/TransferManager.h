@@ -22,8 +22,7 @@ class DownloadResult {
 public:
     DownloadResult() = default;
     explicit DownloadResult(std::uint64_t bytesTotalSize) : m_bytesTotalSize(bytesTotalSize) {}
-    // The object's size. A stream that held bytes before (the first request's earlier attempt,
-    // perhaps of another version) must be cut to it.
+    // The object's size: a stream that held bytes before the download is to be cut to it.
     std::uint64_t GetBytesTotalSize() const { return m_bytesTotalSize; }
 
 private:
@@ -34,10 +33,12 @@ using DownloadOutcome = Aws::Utils::Outcome<DownloadResult, Aws::S3::S3Error>;
 
 // Large downloads in ranged parts side by side, as the SDK's transfer manager makes them, here
 // synchronous on the calling thread and the threads of the call. The first request asks for the
-// first kParallelThreshold bytes and learns the object's size and ETag; the rest comes in parts
-// of kPartSize on up to kMaxConnections connections, every one with If-Match on that ETag, so an
-// object replaced meanwhile fails the download instead of mixing two versions. Each request is
-// retried on its own by the client's retry strategy; no part is held in memory.
+// first kParallelThreshold bytes and learns the object's size and ETag from its headers; from
+// then on, beside its body, the rest comes in parts (at least kPartSize, shared out over the
+// other connections, up to kMaxConnections in all), every one with If-Match on that ETag, so an
+// object replaced meanwhile fails the download instead of mixing two versions; a later attempt
+// of the first request must name the same version. Each request is retried on its own by the
+// client's retry strategy; no part is held in memory.
 class TransferManager {
 public:
     static constexpr std::uint64_t kParallelThreshold = 16 * 1024 * 1024;
