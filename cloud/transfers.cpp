@@ -1,5 +1,4 @@
-#include <aws/s3/model/GetObjectRequest.h>
-
+#include "cloud/download.h"
 #include "cloud/local_files.h"
 #include "cloud/operation_frame.h"
 #include "cloud/upload.h"
@@ -11,14 +10,7 @@ namespace {
 constexpr const char16_t* kFolderIdBlank = u"Folder ID is blank or invalid.";
 constexpr const char16_t* kObjectIdBlank = u"Object ID is blank or invalid.";
 constexpr const char16_t* kNoFilePath = u"No file path specified.";
-constexpr const char16_t* kSaveFailed =
-    u"Failed to save the file. Check the file path and try again.";
 constexpr const char16_t* kFileNotFound = u"File not found. Check the file path and try again.";
-
-bool SaveFailed() {
-    SetPluginError(kErrorCloudService, kSaveFailed);
-    return false;
-}
 
 bool FileNotFound() {
     SetPluginError(kErrorCloudService, kFileNotFound);
@@ -33,22 +25,7 @@ bool VKFuncs::GetObject(const CString* folder, const CString* object, const CStr
     if (!client) {
         return false;
     }
-    Aws::S3::Model::GetObjectRequest request;
-    request.SetBucket(ToSdkText(*folder));
-    request.SetKey(ToSdkText(*object));
-    auto outcome = client->GetObject(request);
-    if (!Succeeded(outcome)) {
-        return false;
-    }
-    // The whole body has arrived by now, so a failed transfer never touches an existing file.
-    if (!CanSaveTo(*filePath)) {
-        return SaveFailed();
-    }
-    auto result = outcome.GetResultWithOwnership();
-    if (!SaveToFile(result.GetBody(), *filePath)) {
-        return SaveFailed();
-    }
-    return true;
+    return DownloadObject(*client, *folder, *object, *filePath);
 }
 
 bool VKFuncs::PostObject(const CString* folder, const CString* object, const CString* filePath,

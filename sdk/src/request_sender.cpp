@@ -101,7 +101,9 @@ SignedAttempt SignAttempt(const ClientContext& client, const S3Operation& operat
 
 // The error of an answer, or nullopt when it is a success.
 std::optional<S3Error> AnswerError(const S3Operation& operation, const HttpResponse& response,
-                                   const ResponseBuffer& body) {
+                                   const AnswerBody& answer) {
+    if (answer.StreamFailed()) return ResponseStreamError();
+    const ResponseBuffer& body = answer.Buffer();
     if (response.curlCode != 0) return ErrorFromNetwork(response.curlCode, response.curlText);
     const bool success = response.status >= 200 && response.status < 300;
     if (!success) return ErrorFromHttpResponse(response.status, body.ReadPrefix(kErrorBodyLimit));
@@ -118,8 +120,19 @@ S3Error ClientSideError(S3Errors type, const char* exceptionName, const std::str
     return S3Error(type, exceptionName, message, false);
 }
 
+S3Error ResponseStreamError() {
+    return ClientSideError(S3Errors::INTERNAL_FAILURE, "ResponseStreamFailure",
+                           "The answer's body could not be written to its stream.");
+}
+
 SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
                           ResponseBuffer& body) {
+    AnswerBody answer(body);
+    return SendS3Request(client, operation, answer);
+}
+
+SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
+                          AnswerBody& body) {
     const EnvironmentSettings settings = ReadEnvironmentSettings();
     EndpointRules rules;
     rules.scheme = client.configuration.scheme == Aws::Http::Scheme::HTTP ? "http" : "https";
@@ -166,7 +179,7 @@ SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operat
     bool clockCorrected = false;
     for (;;) {
         if (operation.body && !RewindBody(*operation.body)) return UnreadableBody();
-        body.Clear();
+        body.StartAttempt();
         SignedAttempt attempt = SignAttempt(client, operation, target, payloadHash, chunkHeaders);
         request.headers = std::move(attempt.headers);
         // Each attempt chains its chunks on its own signature.

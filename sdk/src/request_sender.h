@@ -11,6 +11,7 @@
 #include <istream>
 #include <string>
 
+#include "sdk/src/answer_body.h"
 #include "sdk/src/response_stream.h"
 #include "sdk/src/signing.h"
 #include "sdk/src/transport.h"
@@ -45,10 +46,17 @@ using SendOutcome = Aws::Utils::Outcome<HttpResponse, Aws::S3::S3Error>;
 // The answer of the last attempt on success; its body is in body.
 SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
                           ResponseBuffer& body);
+// The same with the body's own destination. A stream that cannot take the body fails the
+// request at once, without another attempt.
+SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
+                          AnswerBody& body);
 
 // A failure found before sending (or in reading a successful answer): not retryable.
 Aws::S3::S3Error ClientSideError(Aws::S3::S3Errors type, const char* exceptionName,
                                  const std::string& message);
+
+// The stream that was to receive an answer's body could not be made or refused bytes.
+Aws::S3::S3Error ResponseStreamError();
 
 }  // namespace Internal
 }  // namespace Aws

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
+#include <system_error>
 
 namespace Aws {
 namespace Internal {
@@ -89,10 +91,8 @@ ResponseBuffer::int_type ResponseBuffer::underflow() {
     const std::uint64_t fileOffset = position - m_memory.size();
     if (fileOffset >= m_fileSize) return traits_type::eof();
     m_window.resize(kWindowSize);
-    const ssize_t got = pread(m_file, m_window.data(),
-                              std::min<std::uint64_t>(kWindowSize, m_fileSize - fileOffset),
-                              static_cast<off_t>(fileOffset));
-    if (got <= 0) return traits_type::eof();
+    const std::size_t got = ReadSpilled(
+        m_window.data(), std::min<std::uint64_t>(kWindowSize, m_fileSize - fileOffset), fileOffset);
     setg(m_window.data(), m_window.data(), m_window.data() + got);
     m_windowStart = position;
     return traits_type::to_int_type(*gptr());
@@ -118,12 +118,10 @@ std::streamsize ResponseBuffer::xsgetn(char* destination, std::streamsize count)
         }
         const std::uint64_t fileOffset = position - m_memory.size();
         if (fileOffset >= m_fileSize) break;
-        const ssize_t got = pread(m_file, destination + done,
-                                  std::min<std::uint64_t>(wanted, m_fileSize - fileOffset),
-                                  static_cast<off_t>(fileOffset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += got;
+        const std::size_t got =
+            ReadSpilled(destination + done,
+                        std::min<std::uint64_t>(wanted, m_fileSize - fileOffset), fileOffset);
+        done += static_cast<std::streamsize>(got);
         MoveTo(position + static_cast<std::uint64_t>(got));
     }
     return done;
@@ -158,6 +156,19 @@ std::uint64_t ResponseBuffer::Position() const {
 void ResponseBuffer::MoveTo(std::uint64_t position) {
     setg(nullptr, nullptr, nullptr);
     m_windowStart = position;
+}
+
+std::size_t ResponseBuffer::ReadSpilled(char* destination, std::size_t size,
+                                        std::uint64_t fileOffset) const {
+    for (;;) {
+        const ssize_t got = pread(m_file, destination, size, static_cast<off_t>(fileOffset));
+        if (got < 0 && errno == EINTR) continue;
+        // The stream that reads this buffer turns the exception into its bad state: a body
+        // that cannot be read back must never look like one that ended early.
+        if (got < 0) throw std::system_error(errno, std::generic_category(), "spilled body");
+        if (got == 0) throw std::runtime_error("spilled body: shorter than written");
+        return static_cast<std::size_t>(got);
+    }
 }
 
 bool ResponseBuffer::OpenSpillFile() {

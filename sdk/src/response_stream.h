@@ -40,6 +40,9 @@ protected:
 private:
     std::uint64_t Position() const;
     void MoveTo(std::uint64_t position);
+    // Reads 1 to size bytes of the spilled part at fileOffset (below its size); throws when
+    // the file cannot be read.
+    std::size_t ReadSpilled(char* destination, std::size_t size, std::uint64_t fileOffset) const;
     bool OpenSpillFile();
     bool WriteToFile(const char* data, std::size_t size);
 

@@ -1,12 +1,12 @@
 #include <aws/s3/S3Client.h>
 
-#include <exception>
+#include <cstdlib>
 #include <memory>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "sdk/src/guarded.h"
 #include "sdk/src/request_sender.h"
 #include "sdk/src/response_stream.h"
 #include "sdk/src/xml.h"
@@ -16,31 +16,16 @@ namespace S3 {
 
 namespace {
 
+using Internal::AnswerBody;
 using Internal::ClientSideError;
+using Internal::Guarded;
+using Internal::HttpResponse;
 using Internal::ResponseBuffer;
 using Internal::S3Operation;
 using Internal::SendS3Request;
 
 // The most of an answer that is read as XML.
 constexpr std::size_t kXmlBodyLimit = 64 * 1024 * 1024;
-
-// Nothing may leave the client by an exception. The texts of the out-of-memory error fit in
-// a string's own storage, so building it allocates nothing.
-template <typename OutcomeType, typename Operation>
-OutcomeType Guarded(Operation&& operation) {
-    try {
-        return operation();
-    } catch (const std::bad_alloc&) {
-        return OutcomeType(
-            S3Error(S3Errors::INTERNAL_FAILURE, "InternalFailure", "Out of memory.", false));
-    } catch (const std::exception& failure) {
-        return OutcomeType(ClientSideError(S3Errors::INTERNAL_FAILURE, "InternalFailure",
-                                           std::string("S3 client failure: ") + failure.what()));
-    } catch (...) {
-        return OutcomeType(
-            S3Error(S3Errors::INTERNAL_FAILURE, "InternalFailure", "S3 client failure.", false));
-    }
-}
 
 S3Error UnreadableAnswer() {
     return ClientSideError(S3Errors::INTERNAL_FAILURE, "InternalFailure",
@@ -136,13 +121,32 @@ Model::ListObjectsV2Outcome S3Client::ListObjectsV2(
 
 Model::GetObjectOutcome S3Client::GetObject(const Model::GetObjectRequest& request) const {
     return Guarded<Model::GetObjectOutcome>([&]() -> Model::GetObjectOutcome {
-        auto body = std::make_unique<ResponseBuffer>();
+        S3Operation operation = Operation("GET", request.GetBucket(), request.GetKey());
+        if (request.RangeHasBeenSet()) operation.headers.emplace_back("range", request.GetRange());
+        if (request.IfMatchHasBeenSet()) {
+            operation.headers.emplace_back("if-match", request.GetIfMatch());
+        }
+        const Aws::IOStreamFactory& factory = request.GetResponseStreamFactory();
+        auto buffer = std::make_unique<ResponseBuffer>();
+        AnswerBody body =
+            factory ? AnswerBody(*buffer, factory, request.GetHeadersReceivedEventHandler())
+                    : AnswerBody(*buffer);
         auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
-                                  Operation("GET", request.GetBucket(), request.GetKey()), *body);
+                                  operation, body);
         if (!sent.IsSuccess()) return sent.GetError();
-        body->pubseekpos(0, std::ios_base::in);
+        const HttpResponse& answer = sent.GetResult();
         Model::GetObjectResult result;
-        result.ReplaceBody(std::move(body));
+        result.SetETag(answer.Header("etag"));
+        result.SetContentLength(std::atoll(answer.Header("content-length").c_str()));
+        result.SetContentRange(answer.Header("content-range"));
+        if (factory) {
+            std::unique_ptr<Aws::IOStream> stream = body.TakeStream(answer);
+            if (!stream) return Internal::ResponseStreamError();
+            result.ReplaceBody(std::move(stream));
+        } else {
+            buffer->pubseekpos(0, std::ios_base::in);
+            result.ReplaceBody(std::move(buffer));
+        }
         return Model::GetObjectOutcome(std::move(result));
     });
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -104,7 +105,7 @@ constexpr long kTransferBufferSize = 512 * 1024;
 struct Transfer {
     const HttpRequest* request;
     const std::string* extraCaFile;
-    ResponseBuffer* body;
+    BodySink* body;
     HttpResponse* response;
     std::int64_t bodySent = 0;
     ThroughputWatch throughput{};
@@ -150,7 +151,7 @@ int SeekBody(void* context, curl_off_t offset, int origin) noexcept try {
 
 size_t WriteBody(char* data, size_t size, size_t count, void* context) noexcept try {
     Transfer& transfer = *static_cast<Transfer*>(context);
-    return transfer.body->Append(data, size * count) ? size * count : 0;
+    return transfer.body->Receive(*transfer.response, data, size * count) ? size * count : 0;
 } catch (...) {
     return 0;
 }
@@ -177,6 +178,9 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* context) noexcept
     // Each status line starts a new block (after "100 Continue" the real answer follows).
     if (line.compare(0, 5, "HTTP/") == 0) {
         transfer.response->headers.clear();
+        const std::size_t space = line.find(' ');
+        transfer.response->status =
+            space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
         return size * count;
     }
     const std::size_t colon = line.find(':');
@@ -295,8 +299,7 @@ std::string HttpResponse::Header(const std::string& lowerCaseName) const {
     return std::string();
 }
 
-HttpResponse Send(const HttpRequest& request, const TransportOptions& options,
-                  ResponseBuffer& body) {
+HttpResponse Send(const HttpRequest& request, const TransportOptions& options, BodySink& body) {
     HttpResponse response;
     StartTransport();
     EasyHandle easy(curl_easy_init());

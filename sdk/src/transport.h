@@ -3,13 +3,12 @@
 // One HTTP exchange over libcurl. Connections, DNS answers and TLS sessions live in one
 // process-wide share, so a new client reuses the connection an earlier one left open.
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "sdk/src/response_stream.h"
 
 namespace Aws {
 namespace Internal {
@@ -49,11 +48,21 @@ struct HttpResponse {
     std::string Header(const std::string& lowerCaseName) const;
 };
 
-// Sends the request and appends the answer's body to body. A body shorter than its
+// Where the body of an answer goes as it arrives.
+class BodySink {
+public:
+    // head holds the answer's status and headers, complete before its first byte. False stops
+    // the transfer (curl then reports CURLE_WRITE_ERROR).
+    virtual bool Receive(const HttpResponse& head, const char* data, std::size_t size) = 0;
+
+protected:
+    ~BodySink() = default;
+};
+
+// Sends the request and hands the answer's body to body. A body shorter than its
 // Content-Length is reported as curl's CURLE_PARTIAL_FILE, never as an answer; a transfer
 // slower than ThroughputWatch allows fails as CURLE_OPERATION_TIMEDOUT.
-HttpResponse Send(const HttpRequest& request, const TransportOptions& options,
-                  ResponseBuffer& body);
+HttpResponse Send(const HttpRequest& request, const TransportOptions& options, BodySink& body);
 
 }  // namespace Internal
 }  // namespace Aws

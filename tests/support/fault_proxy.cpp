@@ -356,8 +356,9 @@ private:
         fromClient_.erase(0, headLength);
         auto body = BodyEnd::ForRequest(request);
         if (!body) return false;
-        bool faulted = Plan().fault != Fault::kNone &&
-                       (Plan().firstRequests < 0 || number <= Plan().firstRequests);
+        const int counted = number - Plan().skipRequests;
+        bool faulted = Plan().fault != Fault::kNone && counted > 0 &&
+                       (Plan().firstRequests < 0 || counted <= Plan().firstRequests);
         if (faulted && IsCanned(Plan().fault)) return Intercept(request, *body, number);
         requestSent_ = 0;
         if (!ConnectUpstream()) {

@@ -30,6 +30,9 @@ struct FaultPlan {
     // The fault hits the first this-many requests (numbered from 1 over every connection) and
     // the later ones pass unchanged; a negative number means every request.
     int firstRequests = -1;
+    // The first this-many requests pass unchanged before the fault's requests (firstRequests
+    // counts from the next one).
+    int skipRequests = 0;
     // kReset and kStall count the bytes relayed to the gateway (head and body of the request)
     // instead of those relayed to the client (head and body of the final answer).
     bool onRequest = false;

@@ -1,8 +1,8 @@
 // Beyond the matrix: the whole default retry budget, a steady answer slower than the stall
-// limit, and downloads large enough to spill to a temporary file.
+// limit, and a download cut off past its first megabytes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <set>
 #include <string>
 
 #include "tests/e2e/faults/faulted_session.h"
@@ -47,9 +47,9 @@ TEST_F(ModuleBudget, ASteadyAnswerSlowerThanTheStallLimitCompletes) {
     EXPECT_EQ(proxy_->Requests(), 1);
 }
 
-// Past 8 MiB the answer spills to a temporary file; a cut-off transfer must leave none behind,
-// and a retry must start its body afresh.
-TEST_F(ModuleBudget, ADownloadCutAfterSpillingLeavesNoTemporaryFile) {
+// A cut-off transfer must leave no temporary file behind, neither beside the target nor in the
+// temporary folder, and a retry must start its body afresh.
+TEST_F(ModuleBudget, ADownloadCutMidwayLeavesNoTemporaryFile) {
     const std::string large = Pattern(9 * 1024 * 1024 + 123, 4);
     ASSERT_EQ(direct_->Put(ObjectUrl(bucket_, "large"), large).status, 200);
     FaultPlan plan;
@@ -73,7 +73,7 @@ TEST_F(ModuleBudget, ADownloadCutAfterSpillingLeavesNoTemporaryFile) {
     EXPECT_EQ(failed.answer, u"!!ERROR!!");
     EXPECT_EQ(failed.errorNumber, u"-17000");
     EXPECT_EQ(proxy_->Requests(), 2);
-    EXPECT_FALSE(std::filesystem::exists(files_ + "/new"));
+    EXPECT_EQ(Entries(files_), (std::set<std::string>{"existing", "upload"}));
     EXPECT_TRUE(Entries(tempDir_).empty());
     EXPECT_TRUE(FileContent(files_ + "/existing") == large);
 }

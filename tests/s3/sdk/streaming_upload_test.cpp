@@ -8,6 +8,7 @@
 #include <streambuf>
 #include <string>
 
+#include "sdk/src/answer_body.h"
 #include "sdk/src/aws_chunked.h"
 #include "sdk/src/signing.h"
 #include "sdk/src/transport.h"
@@ -52,7 +53,8 @@ protected:
         request.headers.emplace_back("authorization", signature.authorization);
         request.body = &wireStream;
         request.bodyLength = static_cast<std::int64_t>(wire.size());
-        ResponseBuffer answer;
+        ResponseBuffer buffer;
+        AnswerBody answer(buffer);
         return Send(request, TransportOptions{}, answer);
     }
 };

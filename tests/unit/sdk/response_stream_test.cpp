@@ -3,11 +3,16 @@
 // are all seen offline.
 #include "sdk/src/response_stream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <istream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +57,48 @@ TEST(ResponseBuffer, SpillsPastTheMemoryPartAndReadsBothAsOne) {
         }
     }
     EXPECT_TRUE(ReadFrom(buffer, static_cast<std::streamoff>(content.size())).empty());
+}
+
+// The descriptors of this process that name unlinked files in the temporary folder.
+std::set<int> UnlinkedTemporaryFiles() {
+    std::set<int> descriptors;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code failed;
+        const std::string target = std::filesystem::read_symlink(entry.path(), failed).string();
+        const std::string deleted = " (deleted)";
+        if (!failed && target.rfind(P_tmpdir, 0) == 0 && target.size() > deleted.size() &&
+            target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0)
+            descriptors.insert(std::stoi(entry.path().filename().string()));
+    }
+    return descriptors;
+}
+
+// A spilled part that cannot be read back must make the stream bad, never look like its end.
+TEST(ResponseBuffer, AReadErrorOfTheSpilledPartIsAnError) {
+    const std::string content = RandomBytes(400 * 1024);
+    ResponseBuffer buffer(1000);
+    const std::set<int> before = UnlinkedTemporaryFiles();
+    ASSERT_TRUE(buffer.Append(content.data(), content.size()));
+    std::set<int> spill;
+    for (int descriptor : UnlinkedTemporaryFiles())
+        if (!before.count(descriptor)) spill.insert(descriptor);
+    ASSERT_EQ(spill.size(), 1u) << "the spill file";
+    // The spill file's descriptor now names a file that cannot be read.
+    const int writeOnly = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writeOnly, 0);
+    ASSERT_GE(dup2(writeOnly, *spill.begin()), 0);
+    close(writeOnly);
+
+    for (size_t chunkSize : {size_t{4096}, size_t{1024 * 1024}}) {
+        std::istream stream(&buffer);
+        std::vector<char> chunk(chunkSize);
+        size_t read = 0;
+        while (stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size()))) {
+            read += static_cast<size_t>(stream.gcount());
+        }
+        EXPECT_TRUE(stream.bad()) << "in chunks of " << chunkSize;
+        EXPECT_LT(read, content.size());
+    }
 }
 
 TEST(ResponseBuffer, ClearForgetsEverythingAndTakesANewBody) {
