@@ -4,6 +4,5 @@
 
 bool CanUploadFrom(const CString& path) {
     // A FIFO would block the open, a device would be read for ever.
-    return path.Find(kPathSeparator) >= 0 && _waccess(path, 0) == 0 &&
-           !NamesNonRegularFile(path);
+    return path.Find(kPathSeparator) >= 0 && _waccess(path, 0) == 0 && !NamesNonRegularFile(path);
 }
