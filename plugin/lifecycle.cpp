@@ -14,7 +14,6 @@ constexpr int32_t kInitRefused = -1;
 constexpr int32_t kInitAccepted = 59;
 constexpr int16_t kFirstRegisteredId = 150;
 constexpr int16_t kLastRegisteredId = 220;
-constexpr uint16_t kFirstVersionWithScriptSteps = 57;
 
 // A row the host could not take (its objects are already released) is skipped like a row the
 // host refused; the other rows are still offered.
@@ -56,7 +55,7 @@ void ShutdownPlugin() {
     try {
         PluginId pluginId;
         UnregisterRange(pluginId, FM_ExprEnv_UnRegisterExternalFunction);
-        if (HostVersion() >= kFirstVersionWithScriptSteps) {
+        if (HostVersion() >= kFMFirstVersionWithScriptSteps) {
             UnregisterRange(pluginId, FM_ExprEnv_UnRegisterScriptStep);
         }
     } catch (...) {

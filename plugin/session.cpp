@@ -18,10 +18,6 @@ void InitPluginSession() {
 }
 
 void EndPluginSession() {
-    if (g_pPluginError) {
-        g_pPluginError->detail.reset();
-        g_pPluginError->message.reset();
-    }
     g_pPluginError.reset();
     if (g_pTraceLog) {
         g_pTraceLog->Close();

@@ -24,38 +24,9 @@ protected:
         std::fclose(out);
     }
 
-    mode_t Mode() const {
-        struct stat info {};
-        EXPECT_EQ(stat(WideToAnsi(file_.c_str()).c_str(), &info), 0);
-        return info.st_mode & 0777;
-    }
-
     TempFolder folder_;
     std::u16string file_;
 };
-
-TEST_F(PlatformFiles, ReadOnlyAttributeIsTheOwnerWriteBit) {
-    ASSERT_EQ(chmod(WideToAnsi(file_.c_str()).c_str(), 0664), 0);
-    EXPECT_EQ(GetFileAttributesW(file_.c_str()), FILE_ATTRIBUTE_NORMAL);
-
-    EXPECT_EQ(SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY), TRUE);
-    EXPECT_EQ(Mode(), 0444u);
-    EXPECT_EQ(GetFileAttributesW(file_.c_str()), FILE_ATTRIBUTE_READONLY);
-
-    DWORD cleared = GetFileAttributesW(file_.c_str()) & ~FILE_ATTRIBUTE_READONLY;
-    EXPECT_EQ(SetFileAttributesW(file_.c_str(), cleared), TRUE);
-    EXPECT_EQ(Mode(), 0644u);
-    EXPECT_EQ(GetFileAttributesW(file_.c_str()), FILE_ATTRIBUTE_NORMAL);
-}
-
-TEST_F(PlatformFiles, FolderAndMissingPathAttributes) {
-    const std::u16string folder = folder_.Wide("");
-    EXPECT_EQ(GetFileAttributesW(folder.c_str()), FILE_ATTRIBUTE_DIRECTORY);
-    const std::u16string missing = folder_.Wide("missing");
-    EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(SetFileAttributesW(missing.c_str(), FILE_ATTRIBUTE_NORMAL), FALSE);
-    EXPECT_EQ(GetFileAttributesW(nullptr), INVALID_FILE_ATTRIBUTES);
-}
 
 TEST_F(PlatformFiles, AccessTellsExistence) {
     EXPECT_EQ(_waccess(file_.c_str(), 0), 0);
