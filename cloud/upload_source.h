@@ -38,7 +38,6 @@ private:
     mutable std::atomic<int> m_readError{0};
 };
 
-// Removes the uploaded file, clearing its read-only attribute first; a removal that fails puts
-// the attribute back. A symbolic link is removed as itself, and no bit of any file is changed
-// through it. Answers null on success, otherwise the detail of the failure.
+// Removes the uploaded file as RemoveClearingReadOnly does (a read-only file too, a symbolic link
+// as itself). Answers null on success, otherwise the detail of the failure.
 const char16_t* RemoveUploadedFile(const CString& path);

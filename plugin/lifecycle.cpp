@@ -2,9 +2,10 @@
 
 #include "errors/trace_log.h"
 #include "plugin/call_record.h"
+#include "plugin/function_registration.h"
 #include "plugin/function_table.h"
-#include "plugin/host_call.h"
-#include "plugin/registration.h"
+#include "plugin/host_failure.h"
+#include "plugin/plugin_session.h"
 
 namespace {
 

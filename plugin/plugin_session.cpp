@@ -1,9 +1,10 @@
+#include "plugin/plugin_session.h"
+
 #include <memory>
 
 #include "cloud/vk_funcs.h"
 #include "errors/plugin_error.h"
 #include "errors/trace_log.h"
-#include "plugin/lifecycle.h"
 
 void InitPluginSession() {
     try {

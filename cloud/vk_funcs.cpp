@@ -1,7 +1,8 @@
+#include "cloud/vk_funcs.h"
+
 #include <memory>
 #include <vector>
 
-#include "cloud/vk_funcs.h"
 #include "errors/plugin_error.h"
 #include "errors/trace_log.h"
 

@@ -1,9 +1,9 @@
-#include "plugin/registration.h"
+#include "plugin/function_registration.h"
 
 #include "platform/strings.h"
 #include "plugin/call_record.h"
 #include "plugin/function_ids.h"
-#include "plugin/host_call.h"
+#include "plugin/host_failure.h"
 #include "plugin/script_steps.h"
 #include "plugin/string_ids.h"
 
