@@ -24,6 +24,13 @@ protected:
         std::fclose(out);
     }
 
+    std::string Name() const { return WideToAnsi(file_.c_str()); }
+    mode_t Mode() const {
+        struct stat info {};
+        EXPECT_EQ(stat(Name().c_str(), &info), 0);
+        return info.st_mode & 07777;
+    }
+
     TempFolder folder_;
     std::u16string file_;
 };
@@ -79,6 +86,27 @@ TEST_F(PlatformFiles, NonRegularFilesAreToldApart) {
             << entry.path;
     }
     EXPECT_FALSE(NamesNonRegularFile(nullptr));
+}
+
+TEST_F(PlatformFiles, RemovalOfALinkKeepsTheBitsOfItsTarget) {
+    ASSERT_EQ(chmod(Name().c_str(), 0444), 0);
+    const std::u16string link = folder_.Wide("link");
+    ASSERT_EQ(symlink(Name().c_str(), WideToAnsi(link.c_str()).c_str()), 0);
+    EXPECT_EQ(RemoveClearingReadOnly(link.c_str()), FileRemoval::kRemoved);
+    EXPECT_EQ(_waccess(link.c_str(), 0), -1);
+    EXPECT_EQ(Mode(), 0444u);
+}
+
+TEST_F(PlatformFiles, RemovalClearsReadOnlyAndTellsTheFailure) {
+    ASSERT_EQ(chmod(Name().c_str(), 0444), 0);
+    EXPECT_EQ(RemoveClearingReadOnly(file_.c_str()), FileRemoval::kRemoved);
+    EXPECT_EQ(_waccess(file_.c_str(), 0), -1);
+    EXPECT_EQ(RemoveClearingReadOnly(file_.c_str()), FileRemoval::kNotFound);
+    const std::string full = folder_.Path() + "/full";
+    ASSERT_EQ(mkdir(full.c_str(), 0700), 0);
+    std::fclose(std::fopen((full + "/inside").c_str(), "wb"));
+    EXPECT_EQ(RemoveClearingReadOnly(AnsiToWide(full).GetString()), FileRemoval::kFailed);
+    EXPECT_EQ(RemoveClearingReadOnly(nullptr), FileRemoval::kFailed);
 }
 
 TEST(PathSeparator, IsTheSlash) {
