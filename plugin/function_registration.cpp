@@ -1,6 +1,6 @@
 #include "plugin/function_registration.h"
 
-#include "platform/strings.h"
+#include "platform/load_string.h"
 #include "plugin/call_record.h"
 #include "plugin/function_ids.h"
 #include "plugin/host_failure.h"
