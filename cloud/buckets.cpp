@@ -2,6 +2,7 @@
 #include <aws/s3/model/CreateBucketRequest.h>
 #include <aws/s3/model/DeleteBucketRequest.h>
 
+#include "cloud/argument_text.h"
 #include "cloud/operation_frame.h"
 #include "cloud/region_table.h"
 #include "cloud/results.h"
@@ -22,7 +23,7 @@ CString VKFuncs::ListAllFolders() {
     }
     const auto client = NewClient(ClientRegion::kAccount);
     const auto outcome = client->ListBuckets();
-    if (!Succeeded(outcome)) {
+    if (!SucceededOrRecordError(outcome)) {
         return CString();
     }
     Aws::String list;
@@ -37,7 +38,7 @@ bool VKFuncs::CreateFolder(const CString* name, const CString* region) {
     if (!BeginOperation({{name, kFolderNameEmpty}})) {
         return false;
     }
-    const bool ownRegion = region != nullptr && !region->IsEmpty();
+    const bool ownRegion = !IsMissingOrEmpty(region);
     if (ownRegion && !IsValidRegion(*region)) {
         SetPluginError(kErrorInvalidParameterValue, kRegionInvalid);
         return false;
@@ -52,7 +53,7 @@ bool VKFuncs::CreateFolder(const CString* name, const CString* region) {
         configuration.SetLocationConstraint(constraint);
         request.SetCreateBucketConfiguration(configuration);
     }
-    return Succeeded(client->CreateBucket(request));
+    return SucceededOrRecordError(client->CreateBucket(request));
 }
 
 bool VKFuncs::DeleteFolder(const CString* name) {
@@ -62,5 +63,5 @@ bool VKFuncs::DeleteFolder(const CString* name) {
     }
     Aws::S3::Model::DeleteBucketRequest request;
     request.SetBucket(ToSdkText(*name));
-    return Succeeded(client->DeleteBucket(request));
+    return SucceededOrRecordError(client->DeleteBucket(request));
 }

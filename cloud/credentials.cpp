@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cloud/argument_text.h"
 #include "cloud/operation_frame.h"
 #include "cloud/session_region.h"
 #include "cloud/vk_funcs.h"
@@ -9,10 +10,6 @@
 #include "platform/wide_runtime.h"
 
 namespace {
-
-bool IsMissing(const CString* text) {
-    return text == nullptr || text->IsEmpty();
-}
 
 bool IsKnownService(const CString& service) {
     return _wcsicmp(service, u"s3") == 0 || _wcsicmp(service, u"aws") == 0;
@@ -41,7 +38,7 @@ bool SameKeys(const Aws::Auth::AWSCredentials& a, const Aws::Auth::AWSCredential
 bool VKFuncs::UseCredentials(const CString* service, const CString* user, const CString* password,
                              const CString* optParams) {
     m_authenticated = 0;
-    if (IsMissing(service) || IsMissing(user) || IsMissing(password)) {
+    if (IsMissingOrEmpty(service) || IsMissingOrEmpty(user) || IsMissingOrEmpty(password)) {
         SetPluginError(kErrorInvalidParameterValue,
                        u"Service, username, or password cannot be empty.");
         return false;

@@ -32,7 +32,7 @@ bool DownloadObject(const Aws::S3::S3Client& client, const CString& folder, cons
     if (file.Failed()) {
         return SaveFailed();
     }
-    if (!Succeeded(outcome)) {
+    if (!SucceededOrRecordError(outcome)) {
         return false;
     }
     if (!file.Commit(outcome.GetResult().GetBytesTotalSize())) {

@@ -1,6 +1,5 @@
 #include "cloud/download_file.h"
 
-#include "cloud/sdk_text.h"
 #include "platform/files.h"
 
 namespace {
@@ -32,7 +31,7 @@ Aws::IOStream* DownloadFile::Open() {
     if (!FolderMayTakeFiles(m_path)) {
         return nullptr;
     }
-    m_file = std::make_unique<FileReplacement>(ToSdkText(m_path));
+    m_file = std::make_unique<FileReplacement>(FileSystemName(m_path));
     if (!m_file->Create()) {
         return nullptr;
     }

@@ -1,18 +1,11 @@
 #include <aws/s3/model/ListObjectsV2Request.h>
 
+#include "cloud/argument_text.h"
 #include "cloud/listing_properties.h"
 #include "cloud/max_keys.h"
 #include "cloud/operation_frame.h"
 #include "cloud/results.h"
 #include "cloud/vk_funcs.h"
-
-namespace {
-
-bool IsGiven(const CString* text) {
-    return text != nullptr && !text->IsEmpty();
-}
-
-}  // namespace
 
 bool VKFuncs::FetchFolderContents(const CString* folder, const CString* prefix,
                                   const CString* delimiter, const CString* maxKeys,
@@ -28,10 +21,10 @@ bool VKFuncs::FetchFolderContents(const CString* folder, const CString* prefix,
     const auto client = NewClient(ClientRegion::kSession);
     Aws::S3::Model::ListObjectsV2Request request;
     request.SetBucket(ToSdkText(*folder));
-    if (IsGiven(prefix)) {
+    if (!IsMissingOrEmpty(prefix)) {
         request.SetPrefix(ToSdkText(*prefix));
     }
-    if (IsGiven(delimiter)) {
+    if (!IsMissingOrEmpty(delimiter)) {
         request.SetDelimiter(ToSdkText(*delimiter));
     }
     request.SetMaxKeys(*pageSize);
@@ -39,7 +32,7 @@ bool VKFuncs::FetchFolderContents(const CString* folder, const CString* prefix,
         request.SetContinuationToken(ToSdkText(*continuationToken));
     }
     auto outcome = client->ListObjectsV2(request);
-    if (!Succeeded(outcome)) {
+    if (!SucceededOrRecordError(outcome)) {
         return false;
     }
     auto result = outcome.GetResultWithOwnership();

@@ -1,5 +1,6 @@
 #include "cloud/max_keys.h"
 
+#include "cloud/argument_text.h"
 #include "platform/wide_runtime.h"
 
 namespace {
@@ -9,7 +10,7 @@ constexpr int kDefaultMaxKeys = 1000;
 }  // namespace
 
 std::optional<int> MaxKeysFromText(const CString* maxKeys) {
-    if (maxKeys == nullptr || maxKeys->IsEmpty()) {
+    if (IsMissingOrEmpty(maxKeys)) {
         return kDefaultMaxKeys;
     }
     const int value = _wtoi(*maxKeys);

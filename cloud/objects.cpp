@@ -26,7 +26,7 @@ bool VKFuncs::CopyObject(const CString* sourceFolder, const CString* sourceObjec
     request.SetCopySource(EncodeCopySource(ToSdkText(*sourceFolder), ToSdkText(*sourceObject)));
     request.SetBucket(ToSdkText(*destinationFolder));
     request.SetKey(ToSdkText(*destinationObject));
-    return Succeeded(client->CopyObject(request));
+    return SucceededOrRecordError(client->CopyObject(request));
 }
 
 bool VKFuncs::DeleteObject(const CString* folder, const CString* object) {
@@ -38,5 +38,5 @@ bool VKFuncs::DeleteObject(const CString* folder, const CString* object) {
     Aws::S3::Model::DeleteObjectRequest request;
     request.SetBucket(ToSdkText(*folder));
     request.SetKey(ToSdkText(*object));
-    return Succeeded(client->DeleteObject(request));
+    return SucceededOrRecordError(client->DeleteObject(request));
 }

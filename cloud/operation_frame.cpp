@@ -2,12 +2,13 @@
 
 #include <aws/core/client/AWSClient.h>
 
+#include "cloud/argument_text.h"
 #include "cloud/session_region.h"
 #include "cloud/vk_funcs.h"
 
 Aws::Client::ClientConfiguration SessionConfiguration(const CString* region) {
     Aws::Client::ClientConfiguration configuration;
-    if (region != nullptr && !region->IsEmpty()) {
+    if (!IsMissingOrEmpty(region)) {
         configuration.region = ToSdkText(*region);
     }
     return configuration;
@@ -20,7 +21,7 @@ bool VKFuncs::BeginOperation(std::initializer_list<RequiredText> arguments) cons
         return false;
     }
     for (const RequiredText& argument : arguments) {
-        if (argument.text == nullptr || argument.text->IsEmpty()) {
+        if (IsMissingOrEmpty(argument.text)) {
             SetPluginError(kErrorInvalidParameterValue, argument.detail);
             return false;
         }

@@ -14,7 +14,7 @@ Aws::Client::ClientConfiguration SessionConfiguration(const CString* region);
 
 // Records a failed outcome with the service's message as detail; answers the success flag.
 template <typename Outcome>
-bool Succeeded(const Outcome& outcome) {
+bool SucceededOrRecordError(const Outcome& outcome) {
     if (outcome.IsSuccess()) {
         return true;
     }

@@ -1,5 +1,6 @@
 #include "cloud/session_region.h"
 
+#include "cloud/argument_text.h"
 #include "platform/extract.h"
 #include "platform/wide_runtime.h"
 
@@ -20,7 +21,7 @@ bool StartsWithAnyCase(const CString& text, const char16_t* prefix) {
 }  // namespace
 
 CString SessionRegionFromOptions(const CString* optParams) {
-    if (optParams == nullptr || optParams->IsEmpty()) {
+    if (IsMissingOrEmpty(optParams)) {
         return CString(kDefaultRegion);
     }
     CString item;

@@ -1,7 +1,7 @@
 #include "cloud/download.h"
-#include "cloud/local_files.h"
 #include "cloud/operation_frame.h"
 #include "cloud/upload.h"
+#include "cloud/upload_path.h"
 #include "cloud/upload_source.h"
 #include "cloud/vk_funcs.h"
 

@@ -1,29 +1,20 @@
 #include "cloud/upload_source.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <istream>
 #include <streambuf>
 
-#include "cloud/sdk_text.h"
+#include "platform/files.h"
 
 namespace {
 
-bool SameMoment(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// Bytes [offset, offset + length) of an open file, read with pread so that sections of one
+// Bytes [offset, offset + length) of an open file, read at their offset so that sections of one
 // file are read side by side. Reads go straight into the caller's buffer.
 class FileSectionBuffer : public std::streambuf {
 public:
-    FileSectionBuffer(int descriptor, std::uint64_t offset, std::uint64_t length,
+    FileSectionBuffer(const ReadableFile& file, std::uint64_t offset, std::uint64_t length,
                       std::atomic<int>& readError)
-        : m_descriptor(descriptor), m_offset(offset), m_length(length), m_readError(readError) {}
+        : m_file(file), m_offset(offset), m_length(length), m_readError(readError) {}
 
 protected:
     std::streamsize xsgetn(char* destination, std::streamsize count) override {
@@ -36,17 +27,16 @@ protected:
         while (done < count && m_position < m_length) {
             const std::uint64_t wanted = std::min<std::uint64_t>(
                 static_cast<std::uint64_t>(count - done), m_length - m_position);
-            const ssize_t got = pread(m_descriptor, destination + done, wanted,
-                                      static_cast<off_t>(m_offset + m_position));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
+            const ReadableFile::Read got =
+                m_file.ReadAt(m_offset + m_position, destination + done, wanted);
+            if (got.error != 0) {
                 int none = 0;
-                m_readError.compare_exchange_strong(none, errno);
+                m_readError.compare_exchange_strong(none, got.error);
                 break;
             }
-            if (got == 0) break;  // the file is shorter than it was
-            m_position += static_cast<std::uint64_t>(got);
-            done += got;
+            if (got.count == 0) break;  // the file is shorter than it was
+            m_position += got.count;
+            done += static_cast<std::streamsize>(got.count);
         }
         return done;
     }
@@ -78,7 +68,7 @@ protected:
     }
 
 private:
-    const int m_descriptor;
+    const ReadableFile& m_file;
     const std::uint64_t m_offset;
     const std::uint64_t m_length;
     std::atomic<int>& m_readError;
@@ -88,9 +78,9 @@ private:
 
 class FileSectionStream : public std::iostream {
 public:
-    FileSectionStream(int descriptor, std::uint64_t offset, std::uint64_t length,
+    FileSectionStream(const ReadableFile& file, std::uint64_t offset, std::uint64_t length,
                       std::atomic<int>& readError)
-        : std::iostream(nullptr), m_buffer(descriptor, offset, length, readError) {
+        : std::iostream(nullptr), m_buffer(file, offset, length, readError) {
         rdbuf(&m_buffer);
     }
 
@@ -101,62 +91,34 @@ private:
 }  // namespace
 
 std::unique_ptr<UploadSource> UploadSource::Open(const CString& path) {
-    // Non-blocking, so that a FIFO put in place of the file after any earlier check cannot hold
-    // the open; the type is then judged on what was opened.
-    const int descriptor = open(ToSdkText(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return nullptr;
-    struct stat start {};
-    if (fstat(descriptor, &start) != 0 || !S_ISREG(start.st_mode)) {
-        close(descriptor);
-        return nullptr;
-    }
-    return std::unique_ptr<UploadSource>(new UploadSource(descriptor, start));
+    std::unique_ptr<ReadableFile> file = ReadableFile::Open(path);
+    if (!file) return nullptr;
+    return std::unique_ptr<UploadSource>(new UploadSource(std::move(file)));
 }
 
-UploadSource::UploadSource(int descriptor, const struct stat& start)
-    : m_descriptor(descriptor), m_start(start) {}
-
-UploadSource::~UploadSource() {
-    close(m_descriptor);
-}
+UploadSource::UploadSource(std::unique_ptr<ReadableFile> file) : m_file(std::move(file)) {}
 
 std::shared_ptr<Aws::IOStream> UploadSource::Section(std::uint64_t offset,
                                                      std::uint64_t length) const {
-    return std::make_shared<FileSectionStream>(m_descriptor, offset, length, m_readError);
+    return std::make_shared<FileSectionStream>(*m_file, offset, length, m_readError);
 }
 
 bool UploadSource::Unchanged(const CString& path) const {
-    struct stat now {};
-    return stat(ToSdkText(path).c_str(), &now) == 0 && now.st_dev == m_start.st_dev &&
-           now.st_ino == m_start.st_ino && now.st_size == m_start.st_size &&
-           SameMoment(now.st_mtim, m_start.st_mtim);
+    return m_file->StillNamedBy(path);
 }
 
 const char16_t* RemoveUploadedFile(const CString& path) {
-    const std::string name = ToSdkText(path);
-    struct stat info {};
-    // Only a regular file itself has its read-only bit cleared; a link's target keeps its bits.
-    const bool readOnly =
-        lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
-    const mode_t mode = info.st_mode & 07777;
-    const bool cleared =
-        readOnly && fchmodat(AT_FDCWD, name.c_str(), mode | S_IWUSR, AT_SYMLINK_NOFOLLOW) == 0;
-    if (std::remove(name.c_str()) == 0) {
-        return nullptr;
-    }
-    const int failure = errno;
-    if (cleared) {
-        fchmodat(AT_FDCWD, name.c_str(), mode, AT_SYMLINK_NOFOLLOW);
-    }
-    switch (failure) {
-        case ENOENT:
+    switch (RemoveClearingReadOnly(path)) {
+        case FileRemoval::kRemoved:
+            return nullptr;
+        case FileRemoval::kNotFound:
             return u"File successfully uploaded, but the local file failed to delete: File not "
                    u"found";
-        case EACCES:
-        case EPERM:
+        case FileRemoval::kAccessDenied:
             return u"File successfully uploaded, but the local file failed to delete: Access "
                    u"denied";
-        default:
-            return u"File successfully uploaded, but the local file failed to delete.";
+        case FileRemoval::kFailed:
+            break;
     }
+    return u"File successfully uploaded, but the local file failed to delete.";
 }

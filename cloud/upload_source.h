@@ -5,25 +5,24 @@
 // what the path names then, and removed after a successful upload when asked.
 
 #include <aws/core/utils/memory/stl/AWSStreamFwd.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "platform/cstring.h"
+#include "platform/readable_file.h"
 
 class UploadSource {
 public:
     // Null when the path cannot be opened for reading or does not name a regular file (a
     // symbolic link counts as what it names). Never blocks, whatever the path names.
     static std::unique_ptr<UploadSource> Open(const CString& path);
-    ~UploadSource();
     UploadSource(const UploadSource&) = delete;
     UploadSource& operator=(const UploadSource&) = delete;
 
     // The length at the start: exactly this many bytes are read.
-    std::uint64_t Size() const { return static_cast<std::uint64_t>(m_start.st_size); }
+    std::uint64_t Size() const { return m_file->Size(); }
     // A stream of the length bytes from offset, read straight from the file. A failed read,
     // or an end of file before the section's end (the file shrank), fails the stream.
     std::shared_ptr<Aws::IOStream> Section(std::uint64_t offset, std::uint64_t length) const;
@@ -33,14 +32,12 @@ public:
     bool Unchanged(const CString& path) const;
 
 private:
-    UploadSource(int descriptor, const struct stat& start);
+    explicit UploadSource(std::unique_ptr<ReadableFile> file);
 
-    int m_descriptor;
-    struct stat m_start;
+    std::unique_ptr<ReadableFile> m_file;
     mutable std::atomic<int> m_readError{0};
 };
 
-// Removes the uploaded file, clearing its read-only attribute first; a removal that fails puts
-// the attribute back. A symbolic link is removed as itself, and no bit of any file is changed
-// through it. Answers null on success, otherwise the detail of the failure.
+// Removes the uploaded file as RemoveClearingReadOnly does (a read-only file too, a symbolic link
+// as itself). Answers null on success, otherwise the detail of the failure.
 const char16_t* RemoveUploadedFile(const CString& path);

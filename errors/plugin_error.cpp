@@ -8,7 +8,6 @@ std::unique_ptr<PluginError> g_pPluginError;
 void ClearPluginError(PluginError* record) {
     if (record == nullptr) return;
     record->detail.reset();
-    record->message.reset();
     record->code = 0;
     record->extendedCode = 0;
     record->message = std::make_unique<CString>(u"Success");
@@ -21,8 +20,6 @@ void SetPluginError(int32_t code, const CString& detail) {
     auto detailCopy = std::make_unique<CString>(detail);
     ClearPluginError(record);
     record->code = code;
-    record->extendedCode = 0;
-    record->message.reset();
     record->detail = std::move(detailCopy);
     record->message = std::make_unique<CString>(AnsiToWide(PluginErrorTable(code)));
 }

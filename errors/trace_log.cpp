@@ -55,14 +55,9 @@ void CTraceLog::WriteLine(const CString& text) {
 }
 
 void CTraceLog::Close() {
+    // WriteLine leaves no stream open.
     WriteLine(u"******** Session Ended ********");
-    if (stream != nullptr) {
-        std::fflush(stream);
-        std::fclose(stream);
-        stream = nullptr;
-    }
     filePath.reset();
-    auxBuffer.reset();
 }
 
 void CTraceLog::FunctionEnter(const CString& name) {

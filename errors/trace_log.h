@@ -18,7 +18,7 @@ public:
     bool Open();
     // Opens, appends one line, closes. A file that cannot be opened drops the line silently.
     void WriteLine(const CString& text);
-    // Writes the session-end line and releases the path and the auxiliary buffer.
+    // Writes the session-end line and releases the path.
     void Close();
 
     // These act on g_pTraceLog, which every call site tests first.
@@ -28,7 +28,6 @@ public:
 
     int32_t depth = 0;
     std::unique_ptr<CString> filePath;
-    std::unique_ptr<CString> auxBuffer;
     FILE* stream = nullptr;
 };
 

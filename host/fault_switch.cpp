@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/host_call.h"
 #include "host/host_control.h"
+#include "host/operation_guard.h"
 
 namespace fmhost {
 namespace {

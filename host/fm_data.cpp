@@ -4,13 +4,14 @@
 #include <string>
 
 #include "host/decimal.h"
-#include "host/host_call.h"
+#include "host/fm_objects.h"
 #include "host/host_control.h"
-#include "host/host_objects.h"
+#include "host/object_register.h"
+#include "host/operation_guard.h"
 #include "host/utf.h"
 
 using fmhost::detail::AddLive;
-using fmhost::detail::HostCall;
+using fmhost::detail::GuardedOperation;
 using fmhost::detail::IsLive;
 using fmhost::detail::Misuse;
 using fmhost::detail::ObjectKind;
@@ -40,14 +41,14 @@ extern "C" {
 
 // The integer part, truncated toward zero and clamped to 32 bits.
 int32_t FM_FixPt_AsLong(const FMFixPt* number, FMHostError& error) {
-    return HostCall<int32_t>("FM_FixPt_AsLong", error, 0, [&] {
+    return GuardedOperation<int32_t>("FM_FixPt_AsLong", error, 0, [&] {
         if (!IsLive(number, ObjectKind::FixPt)) Misuse("FM_FixPt_AsLong", "not a live number");
         return fmhost::DecimalToInt32(number->decimal);
     });
 }
 
 const FMLocale* FM_Data_GetLocale(const FMData* data, FMHostError& error) {
-    return HostCall<const FMLocale*>("FM_Data_GetLocale", error, nullptr, [&] {
+    return GuardedOperation<const FMLocale*>("FM_Data_GetLocale", error, nullptr, [&] {
         if (!IsLive(data, ObjectKind::Data)) Misuse("FM_Data_GetLocale", "not a live data");
         return data->locale;
     });
@@ -55,7 +56,7 @@ const FMLocale* FM_Data_GetLocale(const FMData* data, FMHostError& error) {
 
 int16_t FM_Data_SetAsText(FMData* data, const FMText* text, const FMLocale* locale,
                           int32_t nativeType, FMHostError& error) {
-    return HostCall<int16_t>("FM_Data_SetAsText", error, kDataRefused, [&] {
+    return GuardedOperation<int16_t>("FM_Data_SetAsText", error, kDataRefused, [&] {
         if (!IsLive(data, ObjectKind::Data)) Misuse("FM_Data_SetAsText", "not a live data");
         if (!IsLive(text, ObjectKind::ModuleText) && !IsLive(text, ObjectKind::HostText)) {
             Misuse("FM_Data_SetAsText", "not a live text");
@@ -71,7 +72,7 @@ int16_t FM_Data_SetAsText(FMData* data, const FMText* text, const FMLocale* loca
 }
 
 uint32_t FM_DataVect_Size(const FMDataVect* vector, FMHostError& error) {
-    return HostCall<uint32_t>("FM_DataVect_Size", error, 0, [&] {
+    return GuardedOperation<uint32_t>("FM_DataVect_Size", error, 0, [&] {
         if (!IsLive(vector, ObjectKind::DataVect)) {
             Misuse("FM_DataVect_Size", "not a live parameter vector");
         }
@@ -80,14 +81,14 @@ uint32_t FM_DataVect_Size(const FMDataVect* vector, FMHostError& error) {
 }
 
 const FMText* FM_DataVect_AtAsText(const FMDataVect* vector, uint32_t index, FMHostError& error) {
-    return HostCall<const FMText*>("FM_DataVect_AtAsText", error, nullptr, [&] {
+    return GuardedOperation<const FMText*>("FM_DataVect_AtAsText", error, nullptr, [&] {
         return &ParameterAt("FM_DataVect_AtAsText", vector, index).text;
     });
 }
 
 const FMFixPt* FM_DataVect_AtAsNumber(const FMDataVect* vector, uint32_t index,
                                       FMHostError& error) {
-    return HostCall<const FMFixPt*>("FM_DataVect_AtAsNumber", error, nullptr, [&] {
+    return GuardedOperation<const FMFixPt*>("FM_DataVect_AtAsNumber", error, nullptr, [&] {
         return &ParameterAt("FM_DataVect_AtAsNumber", vector, index).number;
     });
 }

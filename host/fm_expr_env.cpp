@@ -3,15 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "host/host_call.h"
-#include "host/host_objects.h"
+#include "host/fm_objects.h"
 #include "host/module_registrations.h"
-#include "host/registration.h"
+#include "host/object_register.h"
+#include "host/operation_guard.h"
+#include "host/registration_tables.h"
 
 using fmhost::kRegistrationRefused;
 using fmhost::RegisteredFunction;
 using fmhost::RegisteredScriptStep;
-using fmhost::detail::HostCall;
+using fmhost::detail::GuardedOperation;
 using fmhost::detail::IsLive;
 using fmhost::detail::Misuse;
 using fmhost::detail::ObjectKind;
@@ -73,7 +74,7 @@ int16_t FM_ExprEnv_RegisterExternalFunction(const FMQuadChar* pluginId, int16_t 
                                             int16_t minArgs, int16_t maxArgs, uint32_t flags,
                                             FMFunctionCallback callback, FMHostError& error) {
     constexpr const char* kOperation = "FM_ExprEnv_RegisterExternalFunction";
-    return HostCall<int16_t>(kOperation, error, kRegistrationRefused, [&] {
+    return GuardedOperation<int16_t>(kOperation, error, kRegistrationRefused, [&] {
         return AddFunction(
             kOperation,
             RegisteredFunction{PluginIdOf(kOperation, pluginId), functionId,
@@ -88,7 +89,7 @@ int16_t FM_ExprEnv_RegisterExternalFunctionEx(const FMQuadChar* pluginId, int16_
                                               int16_t maxArgs, uint32_t flags,
                                               FMFunctionCallback callback, FMHostError& error) {
     constexpr const char* kOperation = "FM_ExprEnv_RegisterExternalFunctionEx";
-    return HostCall<int16_t>(kOperation, error, kRegistrationRefused, [&] {
+    return GuardedOperation<int16_t>(kOperation, error, kRegistrationRefused, [&] {
         return AddFunction(
             kOperation, RegisteredFunction{PluginIdOf(kOperation, pluginId), functionId,
                                            TextOf(kOperation, name), TextOf(kOperation, prototype),
@@ -102,7 +103,7 @@ int16_t FM_ExprEnv_RegisterScriptStep(const FMQuadChar* pluginId, int16_t stepId
                                       const FMText* description, uint32_t flags,
                                       FMFunctionCallback callback, FMHostError& error) {
     constexpr const char* kOperation = "FM_ExprEnv_RegisterScriptStep";
-    return HostCall<int16_t>(kOperation, error, kRegistrationRefused, [&] {
+    return GuardedOperation<int16_t>(kOperation, error, kRegistrationRefused, [&] {
         RegisteredScriptStep row{PluginIdOf(kOperation, pluginId),
                                  stepId,
                                  TextOf(kOperation, name),
@@ -121,7 +122,7 @@ int16_t FM_ExprEnv_RegisterScriptStep(const FMQuadChar* pluginId, int16_t stepId
 int16_t FM_ExprEnv_UnRegisterExternalFunction(const FMQuadChar* pluginId, int16_t functionId,
                                               FMHostError& error) {
     constexpr const char* kOperation = "FM_ExprEnv_UnRegisterExternalFunction";
-    return HostCall<int16_t>(kOperation, error, kRegistrationRefused, [&] {
+    return GuardedOperation<int16_t>(kOperation, error, kRegistrationRefused, [&] {
         return Remove(Registrations().functions, PluginIdOf(kOperation, pluginId), functionId);
     });
 }
@@ -129,7 +130,7 @@ int16_t FM_ExprEnv_UnRegisterExternalFunction(const FMQuadChar* pluginId, int16_
 int16_t FM_ExprEnv_UnRegisterScriptStep(const FMQuadChar* pluginId, int16_t stepId,
                                         FMHostError& error) {
     constexpr const char* kOperation = "FM_ExprEnv_UnRegisterScriptStep";
-    return HostCall<int16_t>(kOperation, error, kRegistrationRefused, [&] {
+    return GuardedOperation<int16_t>(kOperation, error, kRegistrationRefused, [&] {
         return Remove(Registrations().steps, PluginIdOf(kOperation, pluginId), stepId);
     });
 }

@@ -2,12 +2,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "host/host_call.h"
+#include "host/fm_objects.h"
 #include "host/host_control.h"
-#include "host/host_objects.h"
+#include "host/object_register.h"
+#include "host/operation_guard.h"
 #include "host/utf.h"
 
-using fmhost::detail::HostCall;
+using fmhost::detail::GuardedOperation;
 using fmhost::detail::IsLive;
 using fmhost::detail::Misuse;
 using fmhost::detail::ObjectKind;
@@ -31,7 +32,7 @@ FMText& WritableText(const char* operation, FMText* text) {
 extern "C" {
 
 FMQuadChar* FM_QuadChar_Constructor2(char c0, char c1, char c2, char c3, FMHostError& error) {
-    return HostCall<FMQuadChar*>("FM_QuadChar_Constructor2", error, nullptr, [&] {
+    return GuardedOperation<FMQuadChar*>("FM_QuadChar_Constructor2", error, nullptr, [&] {
         auto id = std::make_unique<FMQuadChar>(FMQuadChar{{c0, c1, c2, c3}});
         fmhost::detail::AddLive(id.get(), ObjectKind::QuadChar);
         return id.release();
@@ -40,17 +41,18 @@ FMQuadChar* FM_QuadChar_Constructor2(char c0, char c1, char c2, char c3, FMHostE
 
 void FM_QuadChar_Delete(FMQuadChar* id, FMHostError& error) {
     if (!IsLive(id, ObjectKind::QuadChar)) {
-        HostCall<int>("FM_QuadChar_Delete", error, 0,
-                      [] { return Misuse("FM_QuadChar_Delete", "not a live plug-in id"), 0; });
+        GuardedOperation<int>("FM_QuadChar_Delete", error, 0, [] {
+            return Misuse("FM_QuadChar_Delete", "not a live plug-in id"), 0;
+        });
         return;
     }
     fmhost::detail::RemoveLive(id);
     delete id;
-    HostCall<int>("FM_QuadChar_Delete", error, 0, [] { return 0; });
+    GuardedOperation<int>("FM_QuadChar_Delete", error, 0, [] { return 0; });
 }
 
 FMText* FM_Text_Constructor1(FMHostError& error) {
-    return HostCall<FMText*>("FM_Text_Constructor1", error, nullptr, [] {
+    return GuardedOperation<FMText*>("FM_Text_Constructor1", error, nullptr, [] {
         auto text = std::make_unique<FMText>();
         fmhost::detail::AddLive(text.get(), ObjectKind::ModuleText);
         return text.release();
@@ -59,17 +61,18 @@ FMText* FM_Text_Constructor1(FMHostError& error) {
 
 void FM_Text_Delete(FMText* text, FMHostError& error) {
     if (!IsLive(text, ObjectKind::ModuleText)) {
-        HostCall<int>("FM_Text_Delete", error, 0,
-                      [] { return Misuse("FM_Text_Delete", "not a live text of the module"), 0; });
+        GuardedOperation<int>("FM_Text_Delete", error, 0, [] {
+            return Misuse("FM_Text_Delete", "not a live text of the module"), 0;
+        });
         return;
     }
     fmhost::detail::RemoveLive(text);
     delete text;
-    HostCall<int>("FM_Text_Delete", error, 0, [] { return 0; });
+    GuardedOperation<int>("FM_Text_Delete", error, 0, [] { return 0; });
 }
 
 void FM_Text_Assign(FMText* text, const char* content, int32_t encoding, FMHostError& error) {
-    HostCall<int>("FM_Text_Assign", error, 0, [&] {
+    GuardedOperation<int>("FM_Text_Assign", error, 0, [&] {
         FMText& target = WritableText("FM_Text_Assign", text);
         if (content == nullptr) Misuse("FM_Text_Assign", "no text");
         // The native encoding of this host is UTF-8.
@@ -82,7 +85,7 @@ void FM_Text_Assign(FMText* text, const char* content, int32_t encoding, FMHostE
 }
 
 void FM_Text_AssignUnicode(FMText* text, const char16_t* content, FMHostError& error) {
-    HostCall<int>("FM_Text_AssignUnicode", error, 0, [&] {
+    GuardedOperation<int>("FM_Text_AssignUnicode", error, 0, [&] {
         FMText& target = WritableText("FM_Text_AssignUnicode", text);
         if (content == nullptr) Misuse("FM_Text_AssignUnicode", "no text");
         target.units = content;
@@ -91,7 +94,7 @@ void FM_Text_AssignUnicode(FMText* text, const char16_t* content, FMHostError& e
 }
 
 uint32_t FM_Text_GetSize(const FMText* text, FMHostError& error) {
-    return HostCall<uint32_t>("FM_Text_GetSize", error, 0, [&] {
+    return GuardedOperation<uint32_t>("FM_Text_GetSize", error, 0, [&] {
         return static_cast<uint32_t>(ReadableText("FM_Text_GetSize", text).units.size());
     });
 }
@@ -99,7 +102,7 @@ uint32_t FM_Text_GetSize(const FMText* text, FMHostError& error) {
 // Copies at most count units from position, then a terminating zero when count leaves room.
 void FM_Text_GetUnicode(const FMText* text, char16_t* buffer, uint32_t position, uint32_t count,
                         FMHostError& error) {
-    HostCall<int>("FM_Text_GetUnicode", error, 0, [&] {
+    GuardedOperation<int>("FM_Text_GetUnicode", error, 0, [&] {
         const std::u16string& units = ReadableText("FM_Text_GetUnicode", text).units;
         if (position > units.size()) Misuse("FM_Text_GetUnicode", "position past the end");
         if (buffer == nullptr && count > 0) Misuse("FM_Text_GetUnicode", "no buffer");
@@ -112,7 +115,7 @@ void FM_Text_GetUnicode(const FMText* text, char16_t* buffer, uint32_t position,
 
 uint32_t FM_Text_Find(const FMText* text, const FMText* other, uint32_t position,
                       FMHostError& error) {
-    return HostCall<uint32_t>("FM_Text_Find", error, 0, [&] {
+    return GuardedOperation<uint32_t>("FM_Text_Find", error, 0, [&] {
         const std::u16string& units = ReadableText("FM_Text_Find", text).units;
         const std::u16string& sought = ReadableText("FM_Text_Find", other).units;
         if (position > units.size()) return kFMTextNotFound;
@@ -123,7 +126,7 @@ uint32_t FM_Text_Find(const FMText* text, const FMText* other, uint32_t position
 
 // Removes at most count units at position; at or past the end nothing is removed.
 void FM_Text_DeleteText(FMText* text, uint32_t position, uint32_t count, FMHostError& error) {
-    HostCall<int>("FM_Text_DeleteText", error, 0, [&] {
+    GuardedOperation<int>("FM_Text_DeleteText", error, 0, [&] {
         std::u16string& units = WritableText("FM_Text_DeleteText", text).units;
         if (position < units.size()) units.erase(position, count);
         return 0;

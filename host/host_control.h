@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/fmhost_api.h"
-#include "host/registration.h"
+#include "host/registration_tables.h"
 #include "host_interface/fm_operations.h"
 
 namespace fmhost {

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "host/host_objects.h"
+#include "host/fm_objects.h"
 #include "host/module_registrations.h"
+#include "host/object_register.h"
 #include "host/utf.h"
 
 namespace fmhost {

@@ -82,5 +82,9 @@ enum : uint8_t {
 // The application type of a server's script engine, the process that runs server-side scripts.
 constexpr uint8_t kFMApplicationScriptEngine = 7;
 
+// The first extension versions whose hosts take a function's description and script steps.
+constexpr uint16_t kFMFirstVersionWithDescriptions = 56;
+constexpr uint16_t kFMFirstVersionWithScriptSteps = 57;
+
 // The always-negative id the host puts in unusedId.
 constexpr int32_t kFMUnusedId = -1;

@@ -99,21 +99,9 @@ CString CString::Mid(int first, int count) const {
     return CString(text_.data() + first, count);
 }
 
-CString CString::Right(int count) const {
-    count = Clamp(count, GetLength());
-    return Mid(GetLength() - count, count);
-}
-
 CString& CString::MakeLower() {
     for (char16_t& ch : text_) {
         if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch - u'A' + u'a');
-    }
-    return *this;
-}
-
-CString& CString::MakeUpper() {
-    for (char16_t& ch : text_) {
-        if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
     }
     return *this;
 }

@@ -51,11 +51,9 @@ public:
     CString Left(int count) const;
     CString Mid(int first) const;
     CString Mid(int first, int count) const;
-    CString Right(int count) const;
 
-    // Only A–Z and a–z change: the "C" locale.
+    // Only A–Z change: the "C" locale.
     CString& MakeLower();
-    CString& MakeUpper();
 
     // printf-style: %d %i %u %x %X with the flags '0' and '-', width and precision, %s taking a
     // const char16_t* (null prints as empty), %%. An unknown conversion is written literally.

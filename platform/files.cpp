@@ -1,12 +1,17 @@
 // The Windows file calls on POSIX: wide paths become their UTF-8 names.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/codepage.h"
+
+std::string FileSystemName(const char16_t* path) {
+    return WideToAnsi(path);
+}
 
 int _waccess(const char16_t* path, int mode) {
     int how;
@@ -31,7 +36,7 @@ int _waccess(const char16_t* path, int mode) {
         errno = EINVAL;
         return -1;
     }
-    return access(WideToAnsi(path).c_str(), how) == 0 ? 0 : -1;
+    return access(FileSystemName(path).c_str(), how) == 0 ? 0 : -1;
 }
 
 FILE* _wfopen(const char16_t* path, const char16_t* mode) {
@@ -39,35 +44,35 @@ FILE* _wfopen(const char16_t* path, const char16_t* mode) {
         errno = EINVAL;
         return nullptr;
     }
-    return std::fopen(WideToAnsi(path).c_str(), WideToAnsi(mode).c_str());
-}
-
-DWORD GetFileAttributesW(const char16_t* path) {
-    struct stat info {};
-    if (path == nullptr || stat(WideToAnsi(path).c_str(), &info) != 0)
-        return INVALID_FILE_ATTRIBUTES;
-    DWORD attributes = 0;
-    if ((info.st_mode & S_IWUSR) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
-    if (S_ISDIR(info.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
-}
-
-BOOL SetFileAttributesW(const char16_t* path, DWORD attributes) {
-    if (path == nullptr || attributes == INVALID_FILE_ATTRIBUTES) return FALSE;
-    std::string name = WideToAnsi(path);
-    struct stat info {};
-    if (stat(name.c_str(), &info) != 0) return FALSE;
-    mode_t mode = info.st_mode & 07777;
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
-    } else {
-        mode |= S_IWUSR;
-    }
-    return chmod(name.c_str(), mode) == 0 ? TRUE : FALSE;
+    return std::fopen(FileSystemName(path).c_str(), WideToAnsi(mode).c_str());
 }
 
 bool NamesNonRegularFile(const char16_t* path) {
     struct stat info {};
-    if (path == nullptr || stat(WideToAnsi(path).c_str(), &info) != 0) return false;
+    if (path == nullptr || stat(FileSystemName(path).c_str(), &info) != 0) return false;
     return !S_ISREG(info.st_mode);
+}
+
+FileRemoval RemoveClearingReadOnly(const char16_t* path) {
+    if (path == nullptr) return FileRemoval::kFailed;
+    const std::string name = FileSystemName(path);
+    struct stat info {};
+    // Only a regular file itself has its read-only bit cleared; a link's target keeps its bits.
+    const bool readOnly =
+        lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
+    const mode_t mode = info.st_mode & 07777;
+    const bool cleared =
+        readOnly && fchmodat(AT_FDCWD, name.c_str(), mode | S_IWUSR, AT_SYMLINK_NOFOLLOW) == 0;
+    if (std::remove(name.c_str()) == 0) return FileRemoval::kRemoved;
+    const int failure = errno;
+    if (cleared) fchmodat(AT_FDCWD, name.c_str(), mode, AT_SYMLINK_NOFOLLOW);
+    switch (failure) {
+        case ENOENT:
+            return FileRemoval::kNotFound;
+        case EACCES:
+        case EPERM:
+            return FileRemoval::kAccessDenied;
+        default:
+            return FileRemoval::kFailed;
+    }
 }

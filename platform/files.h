@@ -3,15 +3,12 @@
 #pragma once
 
 #include <cstdio>
-
-#include "platform/wintypes.h"
+#include <string>
 
 constexpr char16_t kPathSeparator = u'/';
 
-constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
-constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1u;
-constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10u;
-constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80u;
+// The name the file system knows a path by: its text in the 8-bit code page. Null → "".
+std::string FileSystemName(const char16_t* path);
 
 // mode 0: the path exists; mode 2: it is writable. Answers 0, or −1 with errno set.
 int _waccess(const char16_t* path, int mode);
@@ -19,11 +16,13 @@ int _waccess(const char16_t* path, int mode);
 // The C library's fopen with a wide path and mode ("rb", "wb", "a+b", ...); null on failure.
 FILE* _wfopen(const char16_t* path, const char16_t* mode);
 
-// READONLY when the owner may not write, DIRECTORY for a folder, NORMAL when neither applies.
-DWORD GetFileAttributesW(const char16_t* path);
+// How a removal ended: errno ENOENT is "no such file", EACCES and EPERM are "access denied".
+enum class FileRemoval { kRemoved, kNotFound, kAccessDenied, kFailed };
 
-// READONLY set removes every write bit; READONLY clear adds the owner's write bit.
-BOOL SetFileAttributesW(const char16_t* path, DWORD attributes);
+// Removes the file, clearing its read-only attribute first; a removal that fails puts the
+// attribute back. A symbolic link is removed as itself, and no bit of any file is changed
+// through it.
+FileRemoval RemoveClearingReadOnly(const char16_t* path);
 
 // The path names something that exists and is not a regular file (a folder, FIFO, socket or
 // device), judged by what a symbolic link names. Such a path must never be opened as a file's

@@ -6,7 +6,7 @@ CWinApp* g_currentApp = nullptr;
 
 }  // namespace
 
-CWinApp::CWinApp(const char16_t* appName) : m_pszAppName(appName) {
+CWinApp::CWinApp() {
     g_currentApp = this;
 }
 

@@ -11,7 +11,7 @@ struct AFX_MSGMAP {
 class CWinApp {
 public:
     // The newest application object becomes the one AfxGetApp answers.
-    explicit CWinApp(const char16_t* appName = nullptr);
+    CWinApp();
     virtual ~CWinApp();
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
@@ -19,8 +19,6 @@ public:
     virtual BOOL InitInstance();
     virtual const AFX_MSGMAP* GetMessageMap() const;
     static const AFX_MSGMAP* GetThisMessageMap();
-
-    const char16_t* m_pszAppName;
 };
 
 // The module's application object, or null when there is none.

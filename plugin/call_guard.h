@@ -7,7 +7,7 @@
 #include <mutex>
 #include <new>
 
-#include "plugin/host_call.h"
+#include "plugin/host_failure.h"
 
 // Recursive, so that a host which calls back into the module on the thread that is already
 // inside it does not wait for itself.

@@ -8,9 +8,9 @@
 #include "host_interface/fm_operations.h"
 #include "platform/cstring.h"
 #include "plugin/call_guard.h"
-#include "plugin/host_objects.h"
 #include "plugin/host_sequences.h"
-#include "plugin/lifecycle.h"
+#include "plugin/host_text.h"
+#include "plugin/plugin_session.h"
 
 // `answer()` works out the answer text of a call that has a session.
 template <class Answer>

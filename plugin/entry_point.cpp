@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "host_interface/extern_call.h"
-#include "platform/strings.h"
+#include "platform/load_string.h"
 #include "plugin/call_guard.h"
 #include "plugin/call_record.h"
 #include "plugin/lifecycle.h"

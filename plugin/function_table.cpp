@@ -6,19 +6,18 @@
 #include "plugin/function_ids.h"
 
 const FunctionRow kFunctionTable[12] = {
-    {kFunctionVersion, u"VELK_Version", 0, 1, Do_VELK_Version},
-    {kFunctionGetLastError, u"VELK_GetLastError", 0, 1, Do_VELK_GetLastError},
-    {kFunctionUseCredentials, u"VELK_UseCredentials", 3, 4, Do_VELK_UseCredentials},
-    {kFunctionListAllFolders, u"VELK_ListAllFolders", 0, 0, Do_VELK_ListAllFolders},
-    {kFunctionFetchFolderContents, u"VELK_FetchFolderContents", 1, 5, Do_VELK_FetchFolderContents},
-    {kFunctionGetPropertyForFolderContent, u"VELK_GetPropertyForFolderContent", 2, 2,
-     Do_VELK_GetPropertyForFolderContent},
-    {kFunctionCreateFolder, u"VELK_CreateFolder", 1, 2, Do_VELK_CreateFolder},
-    {kFunctionDeleteFolder, u"VELK_DeleteFolder", 1, 1, Do_VELK_DeleteFolder},
-    {kFunctionGetObject, u"VELK_GetObject", 3, 3, Do_VELK_GetObject},
-    {kFunctionPostObject, u"VELK_PostObject", 3, 4, Do_VELK_PostObject},
-    {kFunctionCopyObject, u"VELK_CopyObject", 4, 4, Do_VELK_CopyObject},
-    {kFunctionDeleteObject, u"VELK_DeleteObject", 2, 2, Do_VELK_DeleteObject},
+    {kFunctionVersion, 0, 1, Do_VELK_Version},
+    {kFunctionGetLastError, 0, 1, Do_VELK_GetLastError},
+    {kFunctionUseCredentials, 3, 4, Do_VELK_UseCredentials},
+    {kFunctionListAllFolders, 0, 0, Do_VELK_ListAllFolders},
+    {kFunctionFetchFolderContents, 1, 5, Do_VELK_FetchFolderContents},
+    {kFunctionGetPropertyForFolderContent, 2, 2, Do_VELK_GetPropertyForFolderContent},
+    {kFunctionCreateFolder, 1, 2, Do_VELK_CreateFolder},
+    {kFunctionDeleteFolder, 1, 1, Do_VELK_DeleteFolder},
+    {kFunctionGetObject, 3, 3, Do_VELK_GetObject},
+    {kFunctionPostObject, 3, 4, Do_VELK_PostObject},
+    {kFunctionCopyObject, 4, 4, Do_VELK_CopyObject},
+    {kFunctionDeleteObject, 2, 2, Do_VELK_DeleteObject},
 };
 
 const FunctionRow& FunctionRowFor(int16_t id) {

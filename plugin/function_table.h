@@ -7,7 +7,6 @@
 
 struct FunctionRow {
     int16_t id;
-    const char16_t* name;
     int16_t minArgs;
     int16_t maxArgs;
     FMFunctionCallback callback;

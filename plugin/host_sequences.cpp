@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host_interface/fm_contract.h"
-#include "plugin/host_call.h"
+#include "plugin/host_failure.h"
 
 namespace {
 

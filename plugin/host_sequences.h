@@ -7,7 +7,7 @@
 
 #include "host_interface/fm_operations.h"
 #include "platform/cstring.h"
-#include "plugin/host_objects.h"
+#include "plugin/host_text.h"
 
 uint32_t ParameterCount(const FMDataVect* params);
 

@@ -2,9 +2,10 @@
 
 #include "errors/trace_log.h"
 #include "plugin/call_record.h"
+#include "plugin/function_registration.h"
 #include "plugin/function_table.h"
-#include "plugin/host_call.h"
-#include "plugin/registration.h"
+#include "plugin/host_failure.h"
+#include "plugin/plugin_session.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ constexpr int32_t kInitRefused = -1;
 constexpr int32_t kInitAccepted = 59;
 constexpr int16_t kFirstRegisteredId = 150;
 constexpr int16_t kLastRegisteredId = 220;
-constexpr uint16_t kFirstVersionWithScriptSteps = 57;
 
 // A row the host could not take (its objects are already released) is skipped like a row the
 // host refused; the other rows are still offered.
@@ -56,7 +56,7 @@ void ShutdownPlugin() {
     try {
         PluginId pluginId;
         UnregisterRange(pluginId, FM_ExprEnv_UnRegisterExternalFunction);
-        if (HostVersion() >= kFirstVersionWithScriptSteps) {
+        if (HostVersion() >= kFMFirstVersionWithScriptSteps) {
             UnregisterRange(pluginId, FM_ExprEnv_UnRegisterScriptStep);
         }
     } catch (...) {

@@ -9,12 +9,3 @@ int32_t InitializePlugin(uint16_t version);
 
 // Unregisters every function id (and script-step id) from 150 to 220 and tears the session down.
 void ShutdownPlugin();
-
-// A fresh, empty last-error record and a fresh cloud session object.
-void InitPluginSession();
-
-// Frees the last-error record and the trace log; the cloud session object stays.
-void EndPluginSession();
-
-// Whether the last-error record and the cloud session object both exist.
-bool SessionPresent();

@@ -1,7 +1,5 @@
 #include "plugin/velkora_app.h"
 
-COVN_VelkoraApp::COVN_VelkoraApp() : CWinApp(nullptr) {}
-
 BOOL COVN_VelkoraApp::InitInstance() {
     CWinApp::InitInstance();
     return TRUE;

@@ -6,8 +6,6 @@
 
 class COVN_VelkoraApp : public CWinApp {
 public:
-    COVN_VelkoraApp();
-
     BOOL InitInstance() override;
     const AFX_MSGMAP* GetMessageMap() const override;
     static const AFX_MSGMAP* GetThisMessageMap();

@@ -12,7 +12,7 @@
 
 #include "host/host_control.h"
 #include "host/plugin_loader.h"
-#include "host/registration.h"
+#include "host/registration_tables.h"
 
 namespace velkora_e2e {
 

@@ -8,7 +8,7 @@
 
 #include "host/host_control.h"
 #include "host/plugin_loader.h"
-#include "host/registration.h"
+#include "host/registration_tables.h"
 #include "host_interface/extern_call.h"
 
 extern "C" void FMExternCallProc(FMExternCallRecord* record);

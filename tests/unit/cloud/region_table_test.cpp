@@ -38,10 +38,12 @@ std::vector<RegionRow> TableRows() {
     std::vector<RegionRow> rows;
     for (const char16_t* name : kTableNames) {
         const std::string lower = WideToAnsi(name);
-        CString upper(name);
-        upper.MakeUpper();
+        std::u16string upper(name);
+        for (char16_t& c : upper) {
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        }
         rows.push_back({name, lower});
-        rows.push_back({upper.GetString(), lower});
+        rows.push_back({upper, lower});
     }
     return rows;
 }

@@ -35,10 +35,6 @@ public:
     void Write(const std::string& name, const std::string& content) {
         std::ofstream(Name(name), std::ios::binary | std::ios::trunc) << content;
     }
-    mode_t Mode(const std::string& name) const {
-        struct stat info {};
-        return stat(Name(name).c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-    }
     std::string scratch;
 };
 
@@ -118,16 +114,6 @@ TEST_F(UploadSourceTest, UnchangedUntilSizeTimeOrFileDiffer) {
         row.change(*this);
         EXPECT_EQ(source->Unchanged(Path("file")), row.unchanged) << row.name;
     }
-}
-
-TEST_F(UploadSourceTest, RemovalOfALinkKeepsTheBitsOfItsTarget) {
-    ASSERT_EQ(chmod(Name("file").c_str(), 0444), 0);
-    fs::create_symlink(Name("file"), Name("link"));
-    EXPECT_EQ(RemoveUploadedFile(Path("link")), nullptr);
-    EXPECT_FALSE(fs::is_symlink(Name("link")));
-    EXPECT_EQ(Mode("file"), 0444);
-    EXPECT_EQ(RemoveUploadedFile(Path("file")), nullptr);
-    EXPECT_FALSE(fs::exists(Name("file")));
 }
 
 TEST_F(UploadSourceTest, RemovalClearsReadOnlyAndNamesTheFailure) {

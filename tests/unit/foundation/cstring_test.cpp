@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "platform/carray.h"
-
 namespace {
 
 TEST(CStringFormat, WritesTheConversionsTheCodeUses) {
@@ -131,8 +129,6 @@ TEST(CString, SlicesClampToTheText) {
     EXPECT_EQ(s.Mid(-3, 2), u"bu");
     EXPECT_EQ(s.Mid(6, 99), u"/key");
     EXPECT_EQ(s.Mid(2, -1), u"");
-    EXPECT_EQ(s.Right(3), u"key");
-    EXPECT_EQ(s.Right(99), u"bucket/key");
     EXPECT_EQ(s.GetAt(0), u'b');
     EXPECT_EQ(s[9], u'y');
     EXPECT_EQ(s.GetAt(10), u'\0');
@@ -152,10 +148,9 @@ TEST(CString, FindsCharactersAndTexts) {
     EXPECT_EQ(CString().Find(u'a'), -1);
 }
 
-TEST(CString, ChangesCaseOfAsciiLettersOnly) {
+TEST(CString, LowersAsciiLettersOnly) {
     CString s(u"Keys \u00c4\u00e4 IsTruncated");
     EXPECT_EQ(s.MakeLower(), u"keys \u00c4\u00e4 istruncated");
-    EXPECT_EQ(s.MakeUpper(), u"KEYS \u00c4\u00e4 ISTRUNCATED");
 }
 
 TEST(CString, JoinsAndCompares) {
@@ -171,20 +166,6 @@ TEST(CString, JoinsAndCompares) {
     EXPECT_EQ(s.GetLength(), 13);
     s.Empty();
     EXPECT_TRUE(s.IsEmpty());
-}
-
-TEST(CArray, HoldsTextsInOrder) {
-    CArray<CString> items;
-    EXPECT_TRUE(items.IsEmpty());
-    EXPECT_EQ(items.Add(u"first"), 0);
-    EXPECT_EQ(items.Add(u"second"), 1);
-    EXPECT_EQ(items.GetSize(), 2);
-    EXPECT_EQ(items.GetCount(), 2);
-    EXPECT_EQ(items.GetAt(1), u"second");
-    items[0] = u"changed";
-    EXPECT_EQ(items[0], u"changed");
-    items.RemoveAll();
-    EXPECT_TRUE(items.IsEmpty());
 }
 
 }  // namespace

@@ -24,38 +24,16 @@ protected:
         std::fclose(out);
     }
 
+    std::string Name() const { return WideToAnsi(file_.c_str()); }
     mode_t Mode() const {
         struct stat info {};
-        EXPECT_EQ(stat(WideToAnsi(file_.c_str()).c_str(), &info), 0);
-        return info.st_mode & 0777;
+        EXPECT_EQ(stat(Name().c_str(), &info), 0);
+        return info.st_mode & 07777;
     }
 
     TempFolder folder_;
     std::u16string file_;
 };
-
-TEST_F(PlatformFiles, ReadOnlyAttributeIsTheOwnerWriteBit) {
-    ASSERT_EQ(chmod(WideToAnsi(file_.c_str()).c_str(), 0664), 0);
-    EXPECT_EQ(GetFileAttributesW(file_.c_str()), FILE_ATTRIBUTE_NORMAL);
-
-    EXPECT_EQ(SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY), TRUE);
-    EXPECT_EQ(Mode(), 0444u);
-    EXPECT_EQ(GetFileAttributesW(file_.c_str()), FILE_ATTRIBUTE_READONLY);
-
-    DWORD cleared = GetFileAttributesW(file_.c_str()) & ~FILE_ATTRIBUTE_READONLY;
-    EXPECT_EQ(SetFileAttributesW(file_.c_str(), cleared), TRUE);
-    EXPECT_EQ(Mode(), 0644u);
-    EXPECT_EQ(GetFileAttributesW(file_.c_str()), FILE_ATTRIBUTE_NORMAL);
-}
-
-TEST_F(PlatformFiles, FolderAndMissingPathAttributes) {
-    const std::u16string folder = folder_.Wide("");
-    EXPECT_EQ(GetFileAttributesW(folder.c_str()), FILE_ATTRIBUTE_DIRECTORY);
-    const std::u16string missing = folder_.Wide("missing");
-    EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(SetFileAttributesW(missing.c_str(), FILE_ATTRIBUTE_NORMAL), FALSE);
-    EXPECT_EQ(GetFileAttributesW(nullptr), INVALID_FILE_ATTRIBUTES);
-}
 
 TEST_F(PlatformFiles, AccessTellsExistence) {
     EXPECT_EQ(_waccess(file_.c_str(), 0), 0);
@@ -108,6 +86,27 @@ TEST_F(PlatformFiles, NonRegularFilesAreToldApart) {
             << entry.path;
     }
     EXPECT_FALSE(NamesNonRegularFile(nullptr));
+}
+
+TEST_F(PlatformFiles, RemovalOfALinkKeepsTheBitsOfItsTarget) {
+    ASSERT_EQ(chmod(Name().c_str(), 0444), 0);
+    const std::u16string link = folder_.Wide("link");
+    ASSERT_EQ(symlink(Name().c_str(), WideToAnsi(link.c_str()).c_str()), 0);
+    EXPECT_EQ(RemoveClearingReadOnly(link.c_str()), FileRemoval::kRemoved);
+    EXPECT_EQ(_waccess(link.c_str(), 0), -1);
+    EXPECT_EQ(Mode(), 0444u);
+}
+
+TEST_F(PlatformFiles, RemovalClearsReadOnlyAndTellsTheFailure) {
+    ASSERT_EQ(chmod(Name().c_str(), 0444), 0);
+    EXPECT_EQ(RemoveClearingReadOnly(file_.c_str()), FileRemoval::kRemoved);
+    EXPECT_EQ(_waccess(file_.c_str(), 0), -1);
+    EXPECT_EQ(RemoveClearingReadOnly(file_.c_str()), FileRemoval::kNotFound);
+    const std::string full = folder_.Path() + "/full";
+    ASSERT_EQ(mkdir(full.c_str(), 0700), 0);
+    std::fclose(std::fopen((full + "/inside").c_str(), "wb"));
+    EXPECT_EQ(RemoveClearingReadOnly(AnsiToWide(full).GetString()), FileRemoval::kFailed);
+    EXPECT_EQ(RemoveClearingReadOnly(nullptr), FileRemoval::kFailed);
 }
 
 TEST(PathSeparator, IsTheSlash) {

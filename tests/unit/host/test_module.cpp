@@ -67,7 +67,7 @@ void Register(int16_t version) {
     FMText* description = MakeText(u"|Echoes its parameters.");
     FM_ExprEnv_RegisterExternalFunctionEx(id, kEchoId, name, prototype, description, 0, 2, 0xFF01,
                                           Echo, error);
-    if (version >= 57) {
+    if (version >= kFMFirstVersionWithScriptSteps) {
         FMText* definition = FM_Text_Constructor1(error);
         FM_Text_Assign(definition, "<pluginstep></pluginstep>", 1, error);
         FM_ExprEnv_RegisterScriptStep(id, kEchoId, name, definition, description, 0xFF01, Echo,

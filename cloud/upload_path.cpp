@@ -1,4 +1,4 @@
-#include "cloud/local_files.h"
+#include "cloud/upload_path.h"
 
 #include "platform/files.h"
 

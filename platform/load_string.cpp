@@ -1,4 +1,4 @@
-#include "platform/strings.h"
+#include "platform/load_string.h"
 
 #include "platform/wide_runtime.h"
 #include "resources/string_table.h"

@@ -1,4 +1,4 @@
-#include "cloud/local_files.h"
+#include "cloud/upload_path.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-class LocalFiles : public ::testing::Test {
+class UploadPath : public ::testing::Test {
 protected:
     void SetUp() override {
         char folder[] = "/tmp/velkora-files-XXXXXX";
@@ -25,7 +25,7 @@ protected:
     std::string scratch;
 };
 
-TEST_F(LocalFiles, UploadPathRules) {
+TEST_F(UploadPath, UploadPathRules) {
     std::ofstream(scratch + "/present") << "x";
     ASSERT_EQ(mkfifo((scratch + "/fifo").c_str(), 0600), 0);
     ASSERT_EQ(symlink((scratch + "/present").c_str(), (scratch + "/to-present").c_str()), 0);

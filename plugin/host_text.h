@@ -1,4 +1,4 @@
-// Owners of the host objects the module creates: each is deleted when its owner goes out of scope,
+// The owner of a host text the module creates: it is deleted when its owner goes out of scope,
 // also while an exception from a failed host operation passes.
 #pragma once
 
@@ -27,17 +27,4 @@ public:
 
 private:
     FMText* text_;
-};
-
-class HostQuadChar {
-public:
-    HostQuadChar(char c0, char c1, char c2, char c3);
-    ~HostQuadChar();
-    HostQuadChar(const HostQuadChar&) = delete;
-    HostQuadChar& operator=(const HostQuadChar&) = delete;
-
-    const FMQuadChar* get() const { return quad_; }
-
-private:
-    FMQuadChar* quad_;
 };

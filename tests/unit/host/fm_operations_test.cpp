@@ -1,4 +1,6 @@
 // The host objects as a module sees them: every FM_* operation called directly.
+#include "host_interface/fm_operations.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "host/host_control.h"
 #include "host/utf.h"
-#include "host_interface/fm_operations.h"
 
 namespace {
 

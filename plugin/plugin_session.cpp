@@ -1,9 +1,10 @@
+#include "plugin/plugin_session.h"
+
 #include <memory>
 
 #include "cloud/vk_funcs.h"
 #include "errors/plugin_error.h"
 #include "errors/trace_log.h"
-#include "plugin/lifecycle.h"
 
 void InitPluginSession() {
     try {
@@ -18,10 +19,6 @@ void InitPluginSession() {
 }
 
 void EndPluginSession() {
-    if (g_pPluginError) {
-        g_pPluginError->detail.reset();
-        g_pPluginError->message.reset();
-    }
     g_pPluginError.reset();
     if (g_pTraceLog) {
         g_pTraceLog->Close();

@@ -1,22 +1,9 @@
-#include "plugin/host_objects.h"
+#include "plugin/host_text.h"
 
-#include "plugin/host_call.h"
-
-namespace {
-
-// A constructor that reports success but hands back nothing gives the caller nothing to work on.
-template <class T>
-T* Required(T* object) {
-    if (object == nullptr) {
-        throw HostFailure(kFMHostErrorOther);
-    }
-    return object;
-}
-
-}  // namespace
+#include "plugin/host_failure.h"
 
 HostText::HostText()
-    : text_(Required(CallHost([](FMHostError& e) { return FM_Text_Constructor1(e); }))) {}
+    : text_(RequireHostObject(CallHost([](FMHostError& e) { return FM_Text_Constructor1(e); }))) {}
 
 HostText::~HostText() {
     if (text_ == nullptr) {
@@ -51,13 +38,4 @@ uint32_t HostText::Find(const HostText& other, uint32_t position) const {
 
 void HostText::DeleteText(uint32_t position, uint32_t count) {
     CallHost([&](FMHostError& e) { FM_Text_DeleteText(text_, position, count, e); });
-}
-
-HostQuadChar::HostQuadChar(char c0, char c1, char c2, char c3)
-    : quad_(Required(
-          CallHost([&](FMHostError& e) { return FM_QuadChar_Constructor2(c0, c1, c2, c3, e); }))) {}
-
-HostQuadChar::~HostQuadChar() {
-    FMHostError error{kFMHostErrorKind, kFMHostErrorNone};
-    FM_QuadChar_Delete(quad_, error);
 }

@@ -1,46 +1,12 @@
-// The host's own objects behind the opaque types of the plug-in interface, and the register of
-// live ones that lets every operation refuse a pointer the host did not hand out.
+// The register of the host's live objects, which lets every operation refuse a pointer the host
+// did not hand out, and the record of the module's wrong uses of the host.
 #pragma once
 
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "host_interface/fm_operations.h"
-
-struct FMQuadChar {
-    char chars[4];
-};
-
-struct FMText {
-    std::u16string units;
-};
-
-struct FMFixPt {
-    std::string decimal;  // canonical, see host/decimal.h
-};
-
-struct FMLocale {
-    const char* name;
-};
-
-struct FMData {
-    std::u16string text;
-    bool hasText = false;
-    const FMLocale* locale = nullptr;
-};
-
-struct FMDataVect {
-    struct Parameter {
-        FMText text;
-        FMFixPt number;
-    };
-    std::vector<std::unique_ptr<Parameter>> parameters;
-};
-
-struct FMExprEnv {
-    int unused;
-};
+#include "host_interface/fm_contract.h"
 
 namespace fmhost::detail {
 

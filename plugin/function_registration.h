@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "host_interface/fm_operations.h"
-#include "plugin/host_objects.h"
+#include "plugin/host_quad_char.h"
+#include "plugin/host_text.h"
 
 // The plug-in id "VELK", the first four characters of string 1.
 struct PluginId : HostQuadChar {

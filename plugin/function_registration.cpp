@@ -1,9 +1,9 @@
-#include "plugin/registration.h"
+#include "plugin/function_registration.h"
 
-#include "platform/strings.h"
+#include "platform/load_string.h"
 #include "plugin/call_record.h"
 #include "plugin/function_ids.h"
-#include "plugin/host_call.h"
+#include "plugin/host_failure.h"
 #include "plugin/script_steps.h"
 #include "plugin/string_ids.h"
 
@@ -11,8 +11,6 @@ namespace {
 
 constexpr uint32_t kFunctionFlags = kFMDisplayInAllDialogs | kFMMayEvaluateOnServer;
 constexpr int kStringBufferUnits = 2048;
-constexpr uint16_t kFirstVersionWithDescriptions = 56;
-constexpr uint16_t kFirstVersionWithScriptSteps = 57;
 
 }  // namespace
 
@@ -27,7 +25,7 @@ int16_t RegisterPluginFunction(int16_t id, int16_t minArgs, int16_t maxArgs,
     LoadFunctionString(id, prototype, false);
 
     int16_t answer = 0;
-    if (version < kFirstVersionWithDescriptions) {
+    if (version < kFMFirstVersionWithDescriptions) {
         answer = CallHost([&](FMHostError& e) {
             return FM_ExprEnv_RegisterExternalFunction(pluginId.get(), id, name.get(),
                                                        prototype.get(), minArgs, maxArgs,
@@ -41,7 +39,7 @@ int16_t RegisterPluginFunction(int16_t id, int16_t minArgs, int16_t maxArgs,
                 maxArgs, kFunctionFlags, callback, e);
         });
     }
-    if (version >= kFirstVersionWithScriptSteps) {
+    if (version >= kFMFirstVersionWithScriptSteps) {
         HostText definition;
         GetScriptStepDefinition(id, definition);
         answer = CallHost([&](FMHostError& e) {

@@ -1,7 +1,8 @@
+#include "cloud/vk_funcs.h"
+
 #include <memory>
 #include <vector>
 
-#include "cloud/vk_funcs.h"
 #include "errors/plugin_error.h"
 #include "errors/trace_log.h"
 
@@ -10,12 +11,6 @@ VKFuncs* g_pVKFuncs = nullptr;
 VKFuncs::VKFuncs() {
     // Starting the SDK is the only step here that can fail; a failure leaves a usable object.
     try {
-        m_pRegion.reset();
-        m_nextContinuationToken.clear();
-        m_isTruncated = false;
-        m_authenticated = 0;
-        m_credentials.SetAWSSecretKey("");
-        m_credentials.SetAWSAccessKeyId("");
         Aws::InitAPI(m_sdkOptions);
     } catch (...) {
         if (g_pTraceLog) {

@@ -22,6 +22,15 @@ private:
 // Out of memory becomes std::bad_alloc, every other failure a HostFailure with the host's code.
 void ThrowOnHostError(const FMHostError& error);
 
+// A constructor that reports success but hands back nothing gives the caller nothing to work on.
+template <class T>
+T* RequireHostObject(T* object) {
+    if (object == nullptr) {
+        throw HostFailure(kFMHostErrorOther);
+    }
+    return object;
+}
+
 // Runs one host operation with a fresh error record: operation(FMHostError&) -> answer.
 template <class Operation>
 auto CallHost(Operation&& operation) {

@@ -1,4 +1,4 @@
-#include "plugin/host_call.h"
+#include "plugin/host_failure.h"
 
 #include <new>
 

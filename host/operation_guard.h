@@ -15,8 +15,8 @@ struct HostRefusal {};
 int32_t TakeInjectedFault(const char* operation);
 
 template <class Result, class Operation>
-Result HostCall(const char* operation, FMHostError& error, Result onFailure,
-                Operation&& run) noexcept {
+Result GuardedOperation(const char* operation, FMHostError& error, Result onFailure,
+                        Operation&& run) noexcept {
     int32_t code = kFMHostErrorNone;
     try {
         code = TakeInjectedFault(operation);

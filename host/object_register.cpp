@@ -1,12 +1,13 @@
-#include "host/host_objects.h"
+#include "host/object_register.h"
 
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 
-#include "host/host_call.h"
+#include "host/fm_objects.h"
 #include "host/host_control.h"
+#include "host/operation_guard.h"
 
 namespace fmhost::detail {
 namespace {
