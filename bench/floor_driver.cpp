@@ -18,7 +18,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Aws::Internal::HeaderList;
+using Aws::Internal::SigningHeaders;
 
 struct Options {
     std::string endpoint, caBundle, accessKey, secretKey, bucket, workDir = ".";
@@ -54,7 +54,7 @@ public:
     }
 
     // One signed request; the body comes from `upload` (PUT) and the answer goes to `download`.
-    void Send(const std::string& method, const std::string& key, HeaderList extra, FILE* upload,
+    void Send(const std::string& method, const std::string& key, SigningHeaders extra, FILE* upload,
               long uploadSize, FILE* download) {
         CURL* curl = curl_.get();
         curl_easy_reset(curl);
@@ -63,7 +63,7 @@ public:
         std::string hash = https ? "UNSIGNED-PAYLOAD" : Aws::Internal::Sha256Hex("");
         if (!https && upload) hash = HashFile(upload);
         std::string date = AmzDate();
-        HeaderList headers{
+        SigningHeaders headers{
             {"host", HostOf(o_.endpoint)}, {"x-amz-content-sha256", hash}, {"x-amz-date", date}};
         headers.insert(headers.end(), extra.begin(), extra.end());
         Aws::Internal::Signature signature =

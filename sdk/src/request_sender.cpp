@@ -5,7 +5,7 @@
 #include <optional>
 #include <thread>
 
-#include "sdk/src/aws_chunked.h"
+#include "sdk/src/aws_chunked_body.h"
 #include "sdk/src/endpoint.h"
 #include "sdk/src/http_error.h"
 #include "sdk/src/request_body.h"
@@ -100,7 +100,7 @@ SignedAttempt SignAttempt(const ClientContext& client, const S3Operation& operat
 }
 
 // The error of an answer, or nullopt when it is a success.
-std::optional<S3Error> AnswerError(const S3Operation& operation, const HttpResponse& response,
+std::optional<S3Error> AnswerError(const S3Operation& operation, const HttpAnswer& response,
                                    const AnswerBody& answer) {
     if (answer.StreamFailed()) return ResponseStreamError();
     const ResponseBuffer& body = answer.Buffer();
@@ -200,7 +200,7 @@ SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operat
                                    "The request was not sent: the value of its " + *name +
                                        " header holds a line break or NUL character.");
         }
-        HttpResponse response = Send(request, transport, body);
+        HttpAnswer response = Send(request, transport, body);
         if (response.bodyUnreadable) return BodyEndedEarly();
         std::optional<S3Error> error = AnswerError(operation, response, body);
         if (!error) return SendOutcome(std::move(response));

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "sdk/src/answer_body.h"
-#include "sdk/src/response_stream.h"
+#include "sdk/src/response_buffer.h"
 #include "sdk/src/signing.h"
 #include "sdk/src/transport.h"
 
@@ -41,7 +41,7 @@ struct ClientContext {
     bool useVirtualAddressing;
 };
 
-using SendOutcome = Aws::Utils::Outcome<HttpResponse, Aws::S3::S3Error>;
+using SendOutcome = Aws::Utils::Outcome<HttpAnswer, Aws::S3::S3Error>;
 
 // The answer of the last attempt on success; its body is in body.
 SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,

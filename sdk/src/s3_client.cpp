@@ -8,7 +8,7 @@
 
 #include "sdk/src/guarded.h"
 #include "sdk/src/request_sender.h"
-#include "sdk/src/response_stream.h"
+#include "sdk/src/response_buffer.h"
 #include "sdk/src/xml.h"
 
 namespace Aws {
@@ -19,7 +19,7 @@ namespace {
 using Internal::AnswerBody;
 using Internal::ClientSideError;
 using Internal::Guarded;
-using Internal::HttpResponse;
+using Internal::HttpAnswer;
 using Internal::ResponseBuffer;
 using Internal::S3Operation;
 using Internal::SendS3Request;
@@ -134,7 +134,7 @@ Model::GetObjectOutcome S3Client::GetObject(const Model::GetObjectRequest& reque
         auto sent = SendS3Request({m_credentials, m_configuration, m_useVirtualAddressing},
                                   operation, body);
         if (!sent.IsSuccess()) return sent.GetError();
-        const HttpResponse& answer = sent.GetResult();
+        const HttpAnswer& answer = sent.GetResult();
         Model::GetObjectResult result;
         result.SetETag(answer.Header("etag"));
         result.SetContentLength(std::atoll(answer.Header("content-length").c_str()));

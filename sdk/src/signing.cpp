@@ -43,8 +43,8 @@ struct CanonicalHeaders {
 };
 
 // Names lower-cased and sorted; repeated names join their values with ",".
-CanonicalHeaders CanonicalizeHeaders(const HeaderList& headers) {
-    HeaderList sorted;
+CanonicalHeaders CanonicalizeHeaders(const SigningHeaders& headers) {
+    SigningHeaders sorted;
     sorted.reserve(headers.size());
     for (const auto& [name, value] : headers) {
         sorted.emplace_back(AsciiLower(name), NormalizeHeaderValue(value));

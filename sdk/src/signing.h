@@ -12,7 +12,7 @@ namespace Aws {
 namespace Internal {
 
 using QueryParameters = std::vector<std::pair<std::string, std::string>>;
-using HeaderList = std::vector<std::pair<std::string, std::string>>;
+using SigningHeaders = std::vector<std::pair<std::string, std::string>>;
 
 // Lower-case hex of the bytes.
 std::string LowerHex(std::string_view bytes);
@@ -30,7 +30,7 @@ struct SigningRequest {
     std::string method;
     std::string encodedPath;  // exactly as it goes on the request line, "/" for the root
     QueryParameters query;    // decoded names and values
-    HeaderList headers;       // every header to sign, "host" included
+    SigningHeaders headers;   // every header to sign, "host" included
     std::string payloadHash;  // hex SHA-256 of the body, or "UNSIGNED-PAYLOAD"
 };
 

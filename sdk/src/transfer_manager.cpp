@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sdk/src/content_range.h"
+#include "sdk/src/download_target.h"
 #include "sdk/src/guarded.h"
 #include "sdk/src/part_runner.h"
 #include "sdk/src/part_stream.h"

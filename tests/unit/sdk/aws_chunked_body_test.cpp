@@ -1,7 +1,7 @@
 // The streaming signature against the published chunked-upload example of the S3 documentation:
 // 66,560 bytes of "a" to examplebucket/chunkObject.txt in chunks of 64 KiB, signed on
 // 2013-05-24 00:00:00 UTC in us-east-1.
-#include "sdk/src/aws_chunked.h"
+#include "sdk/src/aws_chunked_body.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sdk/src/aws_chunked.h"
+#include "sdk/src/aws_chunked_body.h"
 
 #include <algorithm>
 #include <cstdio>
