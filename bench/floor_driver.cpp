@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/driver_support.h"
+#include "sdk/src/hashing.h"
 #include "sdk/src/signing.h"
 
 namespace {
@@ -60,7 +61,7 @@ public:
         curl_easy_reset(curl);
         const bool https = o_.endpoint.rfind("https", 0) == 0;
         std::string path = "/" + o_.bucket + "/" + Aws::Internal::UriEncode(key, true);
-        std::string hash = https ? "UNSIGNED-PAYLOAD" : Aws::Internal::Sha256Hex("");
+        std::string hash = https ? "UNSIGNED-PAYLOAD" : Aws::Internal::Sha256Hex("").value();
         if (!https && upload) hash = HashFile(upload);
         std::string date = AmzDate();
         SigningHeaders headers{
@@ -68,7 +69,8 @@ public:
         headers.insert(headers.end(), extra.begin(), extra.end());
         Aws::Internal::Signature signature =
             Aws::Internal::SignV4({method, path, {}, headers, hash},
-                                  {o_.accessKey, o_.secretKey, ""}, {date, "us-east-1", "s3"});
+                                  {o_.accessKey, o_.secretKey, ""}, {date, "us-east-1", "s3"})
+                .value();
         std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> list(nullptr,
                                                                          curl_slist_free_all);
         for (const auto& [name, value] : headers) {
@@ -112,7 +114,7 @@ private:
         char buffer[65536];
         for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
             content.append(buffer, n);
-        return Aws::Internal::Sha256Hex(content);
+        return Aws::Internal::Sha256Hex(content).value();
     }
 
     const Options& o_;

@@ -7,6 +7,7 @@
 
 #include "sdk/src/aws_chunked_body.h"
 #include "sdk/src/endpoint.h"
+#include "sdk/src/hashing.h"
 #include "sdk/src/http_error.h"
 #include "sdk/src/request_body.h"
 #include "sdk/src/settings.h"
@@ -49,6 +50,11 @@ S3Error BodyEndedEarly() {
                            "abandoned.");
 }
 
+S3Error SigningFailed() {
+    return ClientSideError(S3Errors::INTERNAL_FAILURE, "SigningFailure",
+                           "The request could not be signed; it was not sent.");
+}
+
 TransportOptions TransportFor(const Aws::Client::ClientConfiguration& configuration,
                               const EnvironmentSettings& settings) {
     TransportOptions options;
@@ -66,10 +72,11 @@ struct SignedAttempt {
 };
 
 // The headers of one attempt, the operation's and extraHeaders, signed at the current signing
-// time.
-SignedAttempt SignAttempt(const ClientContext& client, const S3Operation& operation,
-                          const RequestTarget& target, const std::string& payloadHash,
-                          const HttpHeaders& extraHeaders) {
+// time; nullopt when no signature can be made.
+std::optional<SignedAttempt> SignAttempt(const ClientContext& client, const S3Operation& operation,
+                                         const RequestTarget& target,
+                                         const std::string& payloadHash,
+                                         const HttpHeaders& extraHeaders) {
     const Aws::Auth::AWSCredentials& keys = client.credentials;
     SigningRequest signing;
     signing.method = operation.method;
@@ -88,11 +95,14 @@ SignedAttempt SignAttempt(const ClientContext& client, const S3Operation& operat
     SigningScope scope;
     scope.amzDate = amzDate;
     scope.region = client.configuration.region;
+    std::optional<Signature> signature =
+        SignV4(signing,
+               SigningCredentials{keys.GetAWSAccessKeyId(), keys.GetAWSSecretKey(),
+                                  keys.GetSessionToken()},
+               scope);
+    if (!signature) return std::nullopt;
     SignedAttempt attempt;
-    attempt.signature = SignV4(signing,
-                               SigningCredentials{keys.GetAWSAccessKeyId(), keys.GetAWSSecretKey(),
-                                                  keys.GetSessionToken()},
-                               scope);
+    attempt.signature = std::move(*signature);
     attempt.headers = std::move(signing.headers);
     attempt.headers.emplace_back("authorization", attempt.signature.authorization);
     attempt.amzDate = amzDate;
@@ -180,7 +190,10 @@ SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operat
     for (;;) {
         if (operation.body && !RewindBody(*operation.body)) return UnreadableBody();
         body.StartAttempt();
-        SignedAttempt attempt = SignAttempt(client, operation, target, payloadHash, chunkHeaders);
+        std::optional<SignedAttempt> signedAttempt =
+            SignAttempt(client, operation, target, payloadHash, chunkHeaders);
+        if (!signedAttempt) return SigningFailed();
+        SignedAttempt& attempt = *signedAttempt;
         request.headers = std::move(attempt.headers);
         // Each attempt chains its chunks on its own signature.
         std::unique_ptr<AwsChunkedBody> chunked;

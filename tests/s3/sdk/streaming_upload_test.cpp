@@ -37,7 +37,8 @@ protected:
                            {"content-encoding", "aws-chunked"},
                            {"x-amz-decoded-content-length", std::to_string(content.size())}};
         const Signature signature = SignV4(signing, {server.accessKeyId, server.secretKey, ""},
-                                           {amzDate, server.region, "s3"});
+                                           {amzDate, server.region, "s3"})
+                                        .value();
         std::istringstream source(content);
         AwsChunkedBody body(
             source, static_cast<std::int64_t>(content.size()), kStreamingChunkSize,

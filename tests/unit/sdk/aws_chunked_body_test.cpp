@@ -31,7 +31,8 @@ Signature SignedExampleRequest() {
                        {"x-amz-decoded-content-length", "66560"},
                        {"x-amz-content-sha256", kStreamingPayload}};
     return SignV4(request, {"AKIAIOSFODNN7EXAMPLE", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", ""},
-                  {"20130524T000000Z", "us-east-1", "s3"});
+                  {"20130524T000000Z", "us-east-1", "s3"})
+        .value();
 }
 
 ChunkSigningContext ExampleContext() {

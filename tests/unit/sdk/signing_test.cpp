@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sdk/src/hashing.h"
+
 namespace {
 
 using Aws::Internal::CanonicalQueryString;
@@ -34,7 +36,7 @@ class PublishedExamples : public ::testing::TestWithParam<PublishedExample> {};
 
 TEST_P(PublishedExamples, SignatureMatchesTheDocumentation) {
     const PublishedExample& example = GetParam();
-    const auto signature = SignV4(example.request, kCredentials, kScope);
+    const auto signature = SignV4(example.request, kCredentials, kScope).value();
     EXPECT_EQ(signature.signedHeaders, example.signedHeaders);
     EXPECT_EQ(signature.signature, example.signature);
     EXPECT_EQ(signature.authorization,
@@ -43,7 +45,7 @@ TEST_P(PublishedExamples, SignatureMatchesTheDocumentation) {
                   example.signedHeaders + ", Signature=" + example.signature);
 }
 
-const std::string kPutBodyHash = Sha256Hex("Welcome to Amazon S3.");
+const std::string kPutBodyHash = Sha256Hex("Welcome to Amazon S3.").value();
 
 INSTANTIATE_TEST_SUITE_P(
     S3Documentation, PublishedExamples,
@@ -115,7 +117,7 @@ TEST(SignV4, CanonicalRequestOfTheRangeExampleIsThePublishedOne) {
                                   {"x-amz-content-sha256", kEmptyHash},
                                   {"x-amz-date", kAmzDate}},
                                  kEmptyHash};
-    const auto signature = SignV4(request, kCredentials, kScope);
+    const auto signature = SignV4(request, kCredentials, kScope).value();
     EXPECT_EQ(signature.canonicalRequest,
               std::string("GET\n/test.txt\n\nhost:examplebucket.s3.amazonaws.com\n"
                           "range:bytes=0-9\nx-amz-content-sha256:") +
@@ -123,7 +125,7 @@ TEST(SignV4, CanonicalRequestOfTheRangeExampleIsThePublishedOne) {
                   "host;range;x-amz-content-sha256;x-amz-date\n" + kEmptyHash);
     EXPECT_EQ(signature.stringToSign,
               "AWS4-HMAC-SHA256\n20130524T000000Z\n20130524/us-east-1/s3/aws4_request\n" +
-                  Sha256Hex(signature.canonicalRequest));
+                  Sha256Hex(signature.canonicalRequest).value());
 }
 
 TEST(SignV4, HeaderValuesAreTrimmedAndInnerBlanksFolded) {
@@ -133,7 +135,7 @@ TEST(SignV4, HeaderValuesAreTrimmedAndInnerBlanksFolded) {
         {},
         {{"Host", kHost}, {"X-Amz-Meta-Note", "  a   b \t c  "}, {"x-amz-meta-note", "d"}},
         kEmptyHash};
-    const auto signature = SignV4(request, kCredentials, kScope);
+    const auto signature = SignV4(request, kCredentials, kScope).value();
     EXPECT_NE(signature.canonicalRequest.find("\nx-amz-meta-note:a b c,d\n"), std::string::npos)
         << signature.canonicalRequest;
     EXPECT_EQ(signature.signedHeaders, "host;x-amz-meta-note");
@@ -141,7 +143,8 @@ TEST(SignV4, HeaderValuesAreTrimmedAndInnerBlanksFolded) {
 
 TEST(SignV4, AnEmptyPathIsTheRoot) {
     const SigningRequest request{"GET", "", {}, {{"host", kHost}}, kEmptyHash};
-    EXPECT_EQ(SignV4(request, kCredentials, kScope).canonicalRequest.substr(0, 6), "GET\n/\n");
+    EXPECT_EQ(SignV4(request, kCredentials, kScope).value().canonicalRequest.substr(0, 6),
+              "GET\n/\n");
 }
 
 TEST(UriEncode, KeepsOnlyUnreservedCharactersAndOptionallyTheSlash) {
@@ -177,7 +180,7 @@ TEST(Hashes, KnownVectors) {
     EXPECT_EQ(Sha256Hex(""), kEmptyHash);
     EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     // RFC 4231, test case 2.
-    const std::string mac = HmacSha256("Jefe", "what do ya want for nothing?");
+    const std::string mac = HmacSha256("Jefe", "what do ya want for nothing?").value();
     ASSERT_EQ(mac.size(), 32u);
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
