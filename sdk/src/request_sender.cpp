@@ -10,8 +10,6 @@
 #include "sdk/src/hashing.h"
 #include "sdk/src/http_error.h"
 #include "sdk/src/request_body.h"
-#include "sdk/src/settings.h"
-#include "sdk/src/signing_clock.h"
 #include "sdk/src/xml.h"
 
 namespace Aws {
@@ -71,12 +69,13 @@ struct SignedAttempt {
     std::string amzDate;
 };
 
-// The headers of one attempt, the operation's and extraHeaders, signed at the current signing
-// time; nullopt when no signature can be made.
+// The headers of one attempt, the operation's and extraHeaders, signed for amzDate; nullopt when
+// no signature can be made.
 std::optional<SignedAttempt> SignAttempt(const ClientContext& client, const S3Operation& operation,
                                          const RequestTarget& target,
                                          const std::string& payloadHash,
-                                         const HttpHeaders& extraHeaders) {
+                                         const HttpHeaders& extraHeaders,
+                                         const std::string& amzDate) {
     const Aws::Auth::AWSCredentials& keys = client.credentials;
     SigningRequest signing;
     signing.method = operation.method;
@@ -85,7 +84,6 @@ std::optional<SignedAttempt> SignAttempt(const ClientContext& client, const S3Op
     signing.payloadHash = payloadHash;
     signing.headers = operation.headers;
     signing.headers.insert(signing.headers.end(), extraHeaders.begin(), extraHeaders.end());
-    const std::string amzDate = SigningTime().ToGmtString("%Y%m%dT%H%M%SZ");
     signing.headers.emplace_back("host", target.hostHeader);
     signing.headers.emplace_back("x-amz-content-sha256", payloadHash);
     signing.headers.emplace_back("x-amz-date", amzDate);
@@ -124,83 +122,82 @@ std::optional<S3Error> AnswerError(const S3Operation& operation, const HttpAnswe
     return std::nullopt;
 }
 
-}  // namespace
+// What every attempt of a request shares.
+struct PreparedRequest {
+    RequestTarget target;
+    HttpRequest request;
+    std::int64_t bodyLength = 0;
+    bool chunkSigned = false;
+    std::string payloadHash = "UNSIGNED-PAYLOAD";
+    HttpHeaders chunkHeaders;
+};
 
-S3Error ClientSideError(S3Errors type, const char* exceptionName, const std::string& message) {
-    return S3Error(type, exceptionName, message, false);
-}
-
-S3Error ResponseStreamError() {
-    return ClientSideError(S3Errors::INTERNAL_FAILURE, "ResponseStreamFailure",
-                           "The answer's body could not be written to its stream.");
-}
-
-SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
-                          ResponseBuffer& body) {
-    AnswerBody answer(body);
-    return SendS3Request(client, operation, answer);
-}
-
-SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
-                          AnswerBody& body) {
-    const EnvironmentSettings settings = ReadEnvironmentSettings();
+// The target, the body's length and the payload's hash; nullopt when the body cannot be read.
+std::optional<PreparedRequest> PrepareRequest(const ClientContext& client,
+                                              const S3Operation& operation) {
     EndpointRules rules;
     rules.scheme = client.configuration.scheme == Aws::Http::Scheme::HTTP ? "http" : "https";
     rules.region = client.configuration.region;
-    rules.endpointOverride = settings.endpointOverride;
+    rules.endpointOverride = client.settings.endpointOverride;
     rules.useVirtualAddressing = client.useVirtualAddressing;
-    const RequestTarget target =
-        BuildRequestTarget(rules, operation.bucket, operation.key, operation.query);
-
-    HttpRequest request;
+    PreparedRequest prepared;
+    prepared.target = BuildRequestTarget(rules, operation.bucket, operation.key, operation.query);
+    HttpRequest& request = prepared.request;
     request.method = operation.method;
-    request.url = target.url;
+    request.url = prepared.target.url;
     request.body = operation.body;
-    std::int64_t bodyLength = 0;
     if (operation.body) {
         const std::optional<std::int64_t> length = BodyLength(*operation.body);
-        if (!length) return UnreadableBody();
-        bodyLength = *length;
+        if (!length) return std::nullopt;
+        prepared.bodyLength = *length;
     }
-    request.bodyLength = bodyLength;
+    request.bodyLength = prepared.bodyLength;
     // Over HTTPS the payload is left unsigned; over plain HTTP an object's content is signed
     // chunk by chunk as it is sent, any other body by its hash. An empty content has nothing to
     // stream (and the gateway refuses it in chunks), so it goes by its hash too.
-    const bool https = IsHttps(target.url);
-    const bool chunkSigned =
-        !https && operation.body && operation.streamedPayload && bodyLength > 0;
-    std::string payloadHash = "UNSIGNED-PAYLOAD";
-    HttpHeaders chunkHeaders;
-    if (chunkSigned) {
-        payloadHash = kStreamingPayload;
-        chunkHeaders = {{"content-encoding", "aws-chunked"},
-                        {"x-amz-decoded-content-length", std::to_string(bodyLength)}};
-        request.bodyLength = AwsChunkedLength(bodyLength, kStreamingChunkSize);
+    const bool https = IsHttps(prepared.target.url);
+    prepared.chunkSigned =
+        !https && operation.body && operation.streamedPayload && prepared.bodyLength > 0;
+    if (prepared.chunkSigned) {
+        prepared.payloadHash = kStreamingPayload;
+        prepared.chunkHeaders = {
+            {"content-encoding", "aws-chunked"},
+            {"x-amz-decoded-content-length", std::to_string(prepared.bodyLength)}};
+        request.bodyLength = AwsChunkedLength(prepared.bodyLength, kStreamingChunkSize);
     } else if (!https) {
         const std::optional<std::string> hash =
             operation.body ? Sha256HexOfStream(*operation.body) : Sha256Hex("");
-        if (!hash) return UnreadableBody();
-        payloadHash = *hash;
+        if (!hash) return std::nullopt;
+        prepared.payloadHash = *hash;
     }
-    const TransportOptions transport = TransportFor(client.configuration, settings);
-    const auto& strategy = client.configuration.retryStrategy;
+    return prepared;
+}
 
+// Signs and sends each attempt until one succeeds, the retry strategy gives up or the attempts
+// run out.
+SendOutcome SendWithRetries(const ClientContext& client, const S3Operation& operation,
+                            PreparedRequest& prepared, AnswerBody& body) {
+    HttpRequest& request = prepared.request;
+    const TransportOptions transport = TransportFor(client.configuration, client.settings);
+    const auto& strategy = client.configuration.retryStrategy;
     long retries = 0;
     bool clockCorrected = false;
     for (;;) {
         if (operation.body && !RewindBody(*operation.body)) return UnreadableBody();
         body.StartAttempt();
+        const std::string amzDate = client.clock.Now().ToGmtString("%Y%m%dT%H%M%SZ");
         std::optional<SignedAttempt> signedAttempt =
-            SignAttempt(client, operation, target, payloadHash, chunkHeaders);
+            SignAttempt(client, operation, prepared.target, prepared.payloadHash,
+                        prepared.chunkHeaders, amzDate);
         if (!signedAttempt) return SigningFailed();
         SignedAttempt& attempt = *signedAttempt;
         request.headers = std::move(attempt.headers);
         // Each attempt chains its chunks on its own signature.
         std::unique_ptr<AwsChunkedBody> chunked;
         std::unique_ptr<std::istream> chunkedStream;
-        if (chunkSigned) {
+        if (prepared.chunkSigned) {
             chunked = std::make_unique<AwsChunkedBody>(
-                *operation.body, bodyLength, kStreamingChunkSize,
+                *operation.body, prepared.bodyLength, kStreamingChunkSize,
                 ChunkSigningContext{attempt.signature.signingKey, attempt.amzDate,
                                     attempt.signature.credentialScope,
                                     attempt.signature.signature});
@@ -220,11 +217,11 @@ SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operat
         // A refused clock is corrected from the service's own time and the request signed once
         // more; this one repetition is not counted against the retry strategy.
         if (error->GetErrorType() == S3Errors::REQUEST_TIME_TOO_SKEWED && !clockCorrected &&
-            CorrectSigningClock(response.Header("date"))) {
+            client.clock.Correct(response.Header("date"))) {
             clockCorrected = true;
             continue;
         }
-        if (retries + 1 >= settings.maxAttempts || !strategy ||
+        if (retries + 1 >= client.settings.maxAttempts || !strategy ||
             !strategy->ShouldRetry(*error, retries)) {
             return SendOutcome(std::move(*error));
         }
@@ -232,6 +229,30 @@ SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operat
             std::chrono::milliseconds(strategy->CalculateDelayBeforeNextRetry(*error, retries)));
         ++retries;
     }
+}
+
+}  // namespace
+
+S3Error ClientSideError(S3Errors type, const char* exceptionName, const std::string& message) {
+    return S3Error(type, exceptionName, message, false);
+}
+
+S3Error ResponseStreamError() {
+    return ClientSideError(S3Errors::INTERNAL_FAILURE, "ResponseStreamFailure",
+                           "The answer's body could not be written to its stream.");
+}
+
+SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
+                          ResponseBuffer& body) {
+    AnswerBody answer(body);
+    return SendS3Request(client, operation, answer);
+}
+
+SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
+                          AnswerBody& body) {
+    std::optional<PreparedRequest> prepared = PrepareRequest(client, operation);
+    if (!prepared) return UnreadableBody();
+    return SendWithRetries(client, operation, *prepared, body);
 }
 
 }  // namespace Internal

@@ -13,7 +13,9 @@
 
 #include "sdk/src/answer_body.h"
 #include "sdk/src/response_buffer.h"
+#include "sdk/src/settings.h"
 #include "sdk/src/signing.h"
+#include "sdk/src/signing_clock.h"
 #include "sdk/src/transport.h"
 
 namespace Aws {
@@ -35,10 +37,13 @@ struct S3Operation {
     bool errorMayComeWithSuccess = false;
 };
 
+// Everything a client sends with, fixed when the client is made.
 struct ClientContext {
-    const Aws::Auth::AWSCredentials& credentials;
-    const Aws::Client::ClientConfiguration& configuration;
-    bool useVirtualAddressing;
+    Aws::Auth::AWSCredentials credentials;
+    Aws::Client::ClientConfiguration configuration;
+    bool useVirtualAddressing = true;
+    EnvironmentSettings settings;  // read once, when the client is made
+    SigningClock& clock;           // shared by the clients of the process
 };
 
 using SendOutcome = Aws::Utils::Outcome<HttpAnswer, Aws::S3::S3Error>;

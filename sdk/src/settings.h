@@ -21,7 +21,7 @@ struct EnvironmentSettings {
     long maxAttempts = kDefaultMaxAttempts;
 };
 
-// Read afresh for every request, so a change made in the process takes effect at once.
+// Read when a client is made; the client keeps them for all its requests.
 EnvironmentSettings ReadEnvironmentSettings();
 
 // The total attempts that a text asks for: a whole number from 1 up, else kDefaultMaxAttempts.
