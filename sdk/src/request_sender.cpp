@@ -243,12 +243,6 @@ S3Error ResponseStreamError() {
 }
 
 SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
-                          ResponseBuffer& body) {
-    AnswerBody answer(body);
-    return SendS3Request(client, operation, answer);
-}
-
-SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
                           AnswerBody& body) {
     std::optional<PreparedRequest> prepared = PrepareRequest(client, operation);
     if (!prepared) return UnreadableBody();

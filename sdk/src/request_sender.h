@@ -12,7 +12,6 @@
 #include <string>
 
 #include "sdk/src/answer_body.h"
-#include "sdk/src/response_buffer.h"
 #include "sdk/src/settings.h"
 #include "sdk/src/signing.h"
 #include "sdk/src/signing_clock.h"
@@ -48,11 +47,8 @@ struct ClientContext {
 
 using SendOutcome = Aws::Utils::Outcome<HttpAnswer, Aws::S3::S3Error>;
 
-// The answer of the last attempt on success; its body is in body.
-SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
-                          ResponseBuffer& body);
-// The same with the body's own destination. A stream that cannot take the body fails the
-// request at once, without another attempt.
+// The answer of the last attempt on success; its body went where body sends it. A stream that
+// cannot take the body fails the request at once, without another attempt.
 SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
                           AnswerBody& body);
 
