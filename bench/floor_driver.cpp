@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "bench/driver_support.h"
+#include "sdk/src/hashing.h"
 #include "sdk/src/signing.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Aws::Internal::HeaderList;
+using Aws::Internal::SigningHeaders;
 
 struct Options {
     std::string endpoint, caBundle, accessKey, secretKey, bucket, workDir = ".";
@@ -54,21 +55,22 @@ public:
     }
 
     // One signed request; the body comes from `upload` (PUT) and the answer goes to `download`.
-    void Send(const std::string& method, const std::string& key, HeaderList extra, FILE* upload,
+    void Send(const std::string& method, const std::string& key, SigningHeaders extra, FILE* upload,
               long uploadSize, FILE* download) {
         CURL* curl = curl_.get();
         curl_easy_reset(curl);
         const bool https = o_.endpoint.rfind("https", 0) == 0;
         std::string path = "/" + o_.bucket + "/" + Aws::Internal::UriEncode(key, true);
-        std::string hash = https ? "UNSIGNED-PAYLOAD" : Aws::Internal::Sha256Hex("");
+        std::string hash = https ? "UNSIGNED-PAYLOAD" : Aws::Internal::Sha256Hex("").value();
         if (!https && upload) hash = HashFile(upload);
         std::string date = AmzDate();
-        HeaderList headers{
+        SigningHeaders headers{
             {"host", HostOf(o_.endpoint)}, {"x-amz-content-sha256", hash}, {"x-amz-date", date}};
         headers.insert(headers.end(), extra.begin(), extra.end());
         Aws::Internal::Signature signature =
             Aws::Internal::SignV4({method, path, {}, headers, hash},
-                                  {o_.accessKey, o_.secretKey, ""}, {date, "us-east-1", "s3"});
+                                  {o_.accessKey, o_.secretKey, ""}, {date, "us-east-1", "s3"})
+                .value();
         std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> list(nullptr,
                                                                          curl_slist_free_all);
         for (const auto& [name, value] : headers) {
@@ -112,7 +114,7 @@ private:
         char buffer[65536];
         for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
             content.append(buffer, n);
-        return Aws::Internal::Sha256Hex(content);
+        return Aws::Internal::Sha256Hex(content).value();
     }
 
     const Options& o_;

@@ -19,7 +19,7 @@ AnswerBody::AnswerBody(ResponseBuffer& errors, const Aws::IOStreamFactory& facto
                        const Aws::Http::HeadersReceivedEventHandler& headersReceived)
     : m_buffer(errors), m_factory(&factory), m_headersReceived(&headersReceived) {}
 
-bool AnswerBody::Receive(const HttpResponse& head, const char* data, std::size_t size) {
+bool AnswerBody::Receive(const HttpAnswer& head, const char* data, std::size_t size) {
     if (!m_factory || !IsSuccess(head.status)) return m_buffer.Append(data, size);
     if (!m_stream && (!AcceptHeaders(head) || !MakeStream())) return false;
     try {
@@ -37,12 +37,12 @@ void AnswerBody::StartAttempt() {
     m_streamFailed = false;
 }
 
-std::unique_ptr<Aws::IOStream> AnswerBody::TakeStream(const HttpResponse& head) {
+std::unique_ptr<Aws::IOStream> AnswerBody::TakeStream(const HttpAnswer& head) {
     if (!m_stream && m_factory && (!AcceptHeaders(head) || !MakeStream())) return nullptr;
     return std::move(m_stream);
 }
 
-bool AnswerBody::AcceptHeaders(const HttpResponse& head) {
+bool AnswerBody::AcceptHeaders(const HttpAnswer& head) {
     if (!*m_headersReceived) return true;
     Aws::Http::HeaderValueCollection headers;
     for (const auto& [name, value] : head.headers) headers.emplace(name, value);

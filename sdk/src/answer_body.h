@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "sdk/src/response_stream.h"
+#include "sdk/src/response_buffer.h"
 #include "sdk/src/transport.h"
 
 namespace Aws {
@@ -24,7 +24,7 @@ public:
     AnswerBody(const AnswerBody&) = delete;
     AnswerBody& operator=(const AnswerBody&) = delete;
 
-    bool Receive(const HttpResponse& head, const char* data, std::size_t size) override;
+    bool Receive(const HttpAnswer& head, const char* data, std::size_t size) override;
     // Forgets the previous attempt's body, its stream included.
     void StartAttempt();
     const ResponseBuffer& Buffer() const { return m_buffer; }
@@ -33,11 +33,11 @@ public:
     bool StreamFailed() const { return m_streamFailed; }
     // The stream of the successful answer head, made now when its body was empty; null when
     // the headers were refused or the factory made none.
-    std::unique_ptr<Aws::IOStream> TakeStream(const HttpResponse& head);
+    std::unique_ptr<Aws::IOStream> TakeStream(const HttpAnswer& head);
 
 private:
     bool MakeStream();
-    bool AcceptHeaders(const HttpResponse& head);
+    bool AcceptHeaders(const HttpAnswer& head);
 
     ResponseBuffer& m_buffer;
     const Aws::IOStreamFactory* m_factory = nullptr;

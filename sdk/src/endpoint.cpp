@@ -1,6 +1,7 @@
 #include "sdk/src/endpoint.h"
 
-#include "sdk/src/signing.h"
+#include "sdk/src/ascii_case.h"
+#include "sdk/src/uri_encoding.h"
 
 namespace Aws {
 namespace Internal {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sdk/src/signing.h"
+#include "sdk/src/hashing.h"
 
 namespace Aws {
 namespace Internal {

@@ -5,12 +5,11 @@
 #include <optional>
 #include <thread>
 
-#include "sdk/src/aws_chunked.h"
+#include "sdk/src/aws_chunked_body.h"
 #include "sdk/src/endpoint.h"
+#include "sdk/src/hashing.h"
 #include "sdk/src/http_error.h"
 #include "sdk/src/request_body.h"
-#include "sdk/src/settings.h"
-#include "sdk/src/signing_clock.h"
 #include "sdk/src/xml.h"
 
 namespace Aws {
@@ -49,6 +48,11 @@ S3Error BodyEndedEarly() {
                            "abandoned.");
 }
 
+S3Error SigningFailed() {
+    return ClientSideError(S3Errors::INTERNAL_FAILURE, "SigningFailure",
+                           "The request could not be signed; it was not sent.");
+}
+
 TransportOptions TransportFor(const Aws::Client::ClientConfiguration& configuration,
                               const EnvironmentSettings& settings) {
     TransportOptions options;
@@ -65,11 +69,13 @@ struct SignedAttempt {
     std::string amzDate;
 };
 
-// The headers of one attempt, the operation's and extraHeaders, signed at the current signing
-// time.
-SignedAttempt SignAttempt(const ClientContext& client, const S3Operation& operation,
-                          const RequestTarget& target, const std::string& payloadHash,
-                          const HttpHeaders& extraHeaders) {
+// The headers of one attempt, the operation's and extraHeaders, signed for amzDate; nullopt when
+// no signature can be made.
+std::optional<SignedAttempt> SignAttempt(const ClientContext& client, const S3Operation& operation,
+                                         const RequestTarget& target,
+                                         const std::string& payloadHash,
+                                         const HttpHeaders& extraHeaders,
+                                         const std::string& amzDate) {
     const Aws::Auth::AWSCredentials& keys = client.credentials;
     SigningRequest signing;
     signing.method = operation.method;
@@ -78,7 +84,6 @@ SignedAttempt SignAttempt(const ClientContext& client, const S3Operation& operat
     signing.payloadHash = payloadHash;
     signing.headers = operation.headers;
     signing.headers.insert(signing.headers.end(), extraHeaders.begin(), extraHeaders.end());
-    const std::string amzDate = SigningTime().ToGmtString("%Y%m%dT%H%M%SZ");
     signing.headers.emplace_back("host", target.hostHeader);
     signing.headers.emplace_back("x-amz-content-sha256", payloadHash);
     signing.headers.emplace_back("x-amz-date", amzDate);
@@ -88,11 +93,14 @@ SignedAttempt SignAttempt(const ClientContext& client, const S3Operation& operat
     SigningScope scope;
     scope.amzDate = amzDate;
     scope.region = client.configuration.region;
+    std::optional<Signature> signature =
+        SignV4(signing,
+               SigningCredentials{keys.GetAWSAccessKeyId(), keys.GetAWSSecretKey(),
+                                  keys.GetSessionToken()},
+               scope);
+    if (!signature) return std::nullopt;
     SignedAttempt attempt;
-    attempt.signature = SignV4(signing,
-                               SigningCredentials{keys.GetAWSAccessKeyId(), keys.GetAWSSecretKey(),
-                                                  keys.GetSessionToken()},
-                               scope);
+    attempt.signature = std::move(*signature);
     attempt.headers = std::move(signing.headers);
     attempt.headers.emplace_back("authorization", attempt.signature.authorization);
     attempt.amzDate = amzDate;
@@ -100,7 +108,7 @@ SignedAttempt SignAttempt(const ClientContext& client, const S3Operation& operat
 }
 
 // The error of an answer, or nullopt when it is a success.
-std::optional<S3Error> AnswerError(const S3Operation& operation, const HttpResponse& response,
+std::optional<S3Error> AnswerError(const S3Operation& operation, const HttpAnswer& response,
                                    const AnswerBody& answer) {
     if (answer.StreamFailed()) return ResponseStreamError();
     const ResponseBuffer& body = answer.Buffer();
@@ -112,6 +120,115 @@ std::optional<S3Error> AnswerError(const S3Operation& operation, const HttpRespo
         if (ParseErrorBody(text)) return ErrorFromHttpResponse(response.status, text);
     }
     return std::nullopt;
+}
+
+// What every attempt of a request shares.
+struct PreparedRequest {
+    RequestTarget target;
+    HttpRequest request;
+    std::int64_t bodyLength = 0;
+    bool chunkSigned = false;
+    std::string payloadHash = "UNSIGNED-PAYLOAD";
+    HttpHeaders chunkHeaders;
+};
+
+// The target, the body's length and the payload's hash; nullopt when the body cannot be read.
+std::optional<PreparedRequest> PrepareRequest(const ClientContext& client,
+                                              const S3Operation& operation) {
+    EndpointRules rules;
+    rules.scheme = client.configuration.scheme == Aws::Http::Scheme::HTTP ? "http" : "https";
+    rules.region = client.configuration.region;
+    rules.endpointOverride = client.settings.endpointOverride;
+    rules.useVirtualAddressing = client.useVirtualAddressing;
+    PreparedRequest prepared;
+    prepared.target = BuildRequestTarget(rules, operation.bucket, operation.key, operation.query);
+    HttpRequest& request = prepared.request;
+    request.method = operation.method;
+    request.url = prepared.target.url;
+    request.body = operation.body;
+    if (operation.body) {
+        const std::optional<std::int64_t> length = BodyLength(*operation.body);
+        if (!length) return std::nullopt;
+        prepared.bodyLength = *length;
+    }
+    request.bodyLength = prepared.bodyLength;
+    // Over HTTPS the payload is left unsigned; over plain HTTP an object's content is signed
+    // chunk by chunk as it is sent, any other body by its hash. An empty content has nothing to
+    // stream (and the gateway refuses it in chunks), so it goes by its hash too.
+    const bool https = IsHttps(prepared.target.url);
+    prepared.chunkSigned =
+        !https && operation.body && operation.streamedPayload && prepared.bodyLength > 0;
+    if (prepared.chunkSigned) {
+        prepared.payloadHash = kStreamingPayload;
+        prepared.chunkHeaders = {
+            {"content-encoding", "aws-chunked"},
+            {"x-amz-decoded-content-length", std::to_string(prepared.bodyLength)}};
+        request.bodyLength = AwsChunkedLength(prepared.bodyLength, kStreamingChunkSize);
+    } else if (!https) {
+        const std::optional<std::string> hash =
+            operation.body ? Sha256HexOfStream(*operation.body) : Sha256Hex("");
+        if (!hash) return std::nullopt;
+        prepared.payloadHash = *hash;
+    }
+    return prepared;
+}
+
+// Signs and sends each attempt until one succeeds, the retry strategy gives up or the attempts
+// run out.
+SendOutcome SendWithRetries(const ClientContext& client, const S3Operation& operation,
+                            PreparedRequest& prepared, AnswerBody& body) {
+    HttpRequest& request = prepared.request;
+    const TransportOptions transport = TransportFor(client.configuration, client.settings);
+    const auto& strategy = client.configuration.retryStrategy;
+    long retries = 0;
+    bool clockCorrected = false;
+    for (;;) {
+        if (operation.body && !RewindBody(*operation.body)) return UnreadableBody();
+        body.StartAttempt();
+        const std::string amzDate = client.clock.Now().ToGmtString("%Y%m%dT%H%M%SZ");
+        std::optional<SignedAttempt> signedAttempt =
+            SignAttempt(client, operation, prepared.target, prepared.payloadHash,
+                        prepared.chunkHeaders, amzDate);
+        if (!signedAttempt) return SigningFailed();
+        SignedAttempt& attempt = *signedAttempt;
+        request.headers = std::move(attempt.headers);
+        // Each attempt chains its chunks on its own signature.
+        std::unique_ptr<AwsChunkedBody> chunked;
+        std::unique_ptr<std::istream> chunkedStream;
+        if (prepared.chunkSigned) {
+            chunked = std::make_unique<AwsChunkedBody>(
+                *operation.body, prepared.bodyLength, kStreamingChunkSize,
+                ChunkSigningContext{attempt.signature.signingKey, attempt.amzDate,
+                                    attempt.signature.credentialScope,
+                                    attempt.signature.signature});
+            chunkedStream = std::make_unique<std::istream>(chunked.get());
+            request.body = chunkedStream.get();
+        }
+        // Every header is checked, the keys and the host among them, not only the caller's.
+        if (const std::optional<std::string> name = HeaderBreakingLine(request.headers)) {
+            return ClientSideError(S3Errors::INVALID_PARAMETER_VALUE, "InvalidHeaderValue",
+                                   "The request was not sent: the value of its " + *name +
+                                       " header holds a line break or NUL character.");
+        }
+        HttpAnswer response = Send(request, transport, body);
+        if (response.bodyUnreadable) return BodyEndedEarly();
+        std::optional<S3Error> error = AnswerError(operation, response, body);
+        if (!error) return SendOutcome(std::move(response));
+        // A refused clock is corrected from the service's own time and the request signed once
+        // more; this one repetition is not counted against the retry strategy.
+        if (error->GetErrorType() == S3Errors::REQUEST_TIME_TOO_SKEWED && !clockCorrected &&
+            client.clock.Correct(response.Header("date"))) {
+            clockCorrected = true;
+            continue;
+        }
+        if (retries + 1 >= client.settings.maxAttempts || !strategy ||
+            !strategy->ShouldRetry(*error, retries)) {
+            return SendOutcome(std::move(*error));
+        }
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(strategy->CalculateDelayBeforeNextRetry(*error, retries)));
+        ++retries;
+    }
 }
 
 }  // namespace
@@ -126,99 +243,10 @@ S3Error ResponseStreamError() {
 }
 
 SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
-                          ResponseBuffer& body) {
-    AnswerBody answer(body);
-    return SendS3Request(client, operation, answer);
-}
-
-SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
                           AnswerBody& body) {
-    const EnvironmentSettings settings = ReadEnvironmentSettings();
-    EndpointRules rules;
-    rules.scheme = client.configuration.scheme == Aws::Http::Scheme::HTTP ? "http" : "https";
-    rules.region = client.configuration.region;
-    rules.endpointOverride = settings.endpointOverride;
-    rules.useVirtualAddressing = client.useVirtualAddressing;
-    const RequestTarget target =
-        BuildRequestTarget(rules, operation.bucket, operation.key, operation.query);
-
-    HttpRequest request;
-    request.method = operation.method;
-    request.url = target.url;
-    request.body = operation.body;
-    std::int64_t bodyLength = 0;
-    if (operation.body) {
-        const std::optional<std::int64_t> length = BodyLength(*operation.body);
-        if (!length) return UnreadableBody();
-        bodyLength = *length;
-    }
-    request.bodyLength = bodyLength;
-    // Over HTTPS the payload is left unsigned; over plain HTTP an object's content is signed
-    // chunk by chunk as it is sent, any other body by its hash. An empty content has nothing to
-    // stream (and the gateway refuses it in chunks), so it goes by its hash too.
-    const bool https = IsHttps(target.url);
-    const bool chunkSigned =
-        !https && operation.body && operation.streamedPayload && bodyLength > 0;
-    std::string payloadHash = "UNSIGNED-PAYLOAD";
-    HttpHeaders chunkHeaders;
-    if (chunkSigned) {
-        payloadHash = kStreamingPayload;
-        chunkHeaders = {{"content-encoding", "aws-chunked"},
-                        {"x-amz-decoded-content-length", std::to_string(bodyLength)}};
-        request.bodyLength = AwsChunkedLength(bodyLength, kStreamingChunkSize);
-    } else if (!https) {
-        const std::optional<std::string> hash =
-            operation.body ? Sha256HexOfStream(*operation.body) : Sha256Hex("");
-        if (!hash) return UnreadableBody();
-        payloadHash = *hash;
-    }
-    const TransportOptions transport = TransportFor(client.configuration, settings);
-    const auto& strategy = client.configuration.retryStrategy;
-
-    long retries = 0;
-    bool clockCorrected = false;
-    for (;;) {
-        if (operation.body && !RewindBody(*operation.body)) return UnreadableBody();
-        body.StartAttempt();
-        SignedAttempt attempt = SignAttempt(client, operation, target, payloadHash, chunkHeaders);
-        request.headers = std::move(attempt.headers);
-        // Each attempt chains its chunks on its own signature.
-        std::unique_ptr<AwsChunkedBody> chunked;
-        std::unique_ptr<std::istream> chunkedStream;
-        if (chunkSigned) {
-            chunked = std::make_unique<AwsChunkedBody>(
-                *operation.body, bodyLength, kStreamingChunkSize,
-                ChunkSigningContext{attempt.signature.signingKey, attempt.amzDate,
-                                    attempt.signature.credentialScope,
-                                    attempt.signature.signature});
-            chunkedStream = std::make_unique<std::istream>(chunked.get());
-            request.body = chunkedStream.get();
-        }
-        // Every header is checked, the keys and the host among them, not only the caller's.
-        if (const std::optional<std::string> name = HeaderBreakingLine(request.headers)) {
-            return ClientSideError(S3Errors::INVALID_PARAMETER_VALUE, "InvalidHeaderValue",
-                                   "The request was not sent: the value of its " + *name +
-                                       " header holds a line break or NUL character.");
-        }
-        HttpResponse response = Send(request, transport, body);
-        if (response.bodyUnreadable) return BodyEndedEarly();
-        std::optional<S3Error> error = AnswerError(operation, response, body);
-        if (!error) return SendOutcome(std::move(response));
-        // A refused clock is corrected from the service's own time and the request signed once
-        // more; this one repetition is not counted against the retry strategy.
-        if (error->GetErrorType() == S3Errors::REQUEST_TIME_TOO_SKEWED && !clockCorrected &&
-            CorrectSigningClock(response.Header("date"))) {
-            clockCorrected = true;
-            continue;
-        }
-        if (retries + 1 >= settings.maxAttempts || !strategy ||
-            !strategy->ShouldRetry(*error, retries)) {
-            return SendOutcome(std::move(*error));
-        }
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(strategy->CalculateDelayBeforeNextRetry(*error, retries)));
-        ++retries;
-    }
+    std::optional<PreparedRequest> prepared = PrepareRequest(client, operation);
+    if (!prepared) return UnreadableBody();
+    return SendWithRetries(client, operation, *prepared, body);
 }
 
 }  // namespace Internal

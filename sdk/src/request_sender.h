@@ -12,8 +12,9 @@
 #include <string>
 
 #include "sdk/src/answer_body.h"
-#include "sdk/src/response_stream.h"
+#include "sdk/src/settings.h"
 #include "sdk/src/signing.h"
+#include "sdk/src/signing_clock.h"
 #include "sdk/src/transport.h"
 
 namespace Aws {
@@ -35,19 +36,19 @@ struct S3Operation {
     bool errorMayComeWithSuccess = false;
 };
 
+// Everything a client sends with, fixed when the client is made.
 struct ClientContext {
-    const Aws::Auth::AWSCredentials& credentials;
-    const Aws::Client::ClientConfiguration& configuration;
-    bool useVirtualAddressing;
+    Aws::Auth::AWSCredentials credentials;
+    Aws::Client::ClientConfiguration configuration;
+    bool useVirtualAddressing = true;
+    EnvironmentSettings settings;  // read once, when the client is made
+    SigningClock& clock;           // shared by the clients of the process
 };
 
-using SendOutcome = Aws::Utils::Outcome<HttpResponse, Aws::S3::S3Error>;
+using SendOutcome = Aws::Utils::Outcome<HttpAnswer, Aws::S3::S3Error>;
 
-// The answer of the last attempt on success; its body is in body.
-SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
-                          ResponseBuffer& body);
-// The same with the body's own destination. A stream that cannot take the body fails the
-// request at once, without another attempt.
+// The answer of the last attempt on success; its body went where body sends it. A stream that
+// cannot take the body fails the request at once, without another attempt.
 SendOutcome SendS3Request(const ClientContext& client, const S3Operation& operation,
                           AnswerBody& body);
 

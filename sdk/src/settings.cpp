@@ -9,8 +9,6 @@ namespace Internal {
 
 namespace {
 
-constexpr long kDefaultMaxAttempts = 11;
-
 // An empty variable counts as absent.
 std::string Variable(const char* name) {
     const char* value = std::getenv(name);

@@ -8,6 +8,9 @@
 namespace Aws {
 namespace Internal {
 
+// The most attempts of one request when AWS_MAX_ATTEMPTS does not say otherwise.
+constexpr long kDefaultMaxAttempts = 11;
+
 struct EnvironmentSettings {
     // AWS_ENDPOINT_URL_S3, else AWS_ENDPOINT_URL: a custom endpoint (path-style addressing).
     std::string endpointOverride;
@@ -15,13 +18,13 @@ struct EnvironmentSettings {
     std::string caBundle;
     // AWS_MAX_ATTEMPTS: the most attempts of one request, the first included. The retry
     // strategy still decides whether and when to retry; this only caps the count.
-    long maxAttempts = 11;
+    long maxAttempts = kDefaultMaxAttempts;
 };
 
-// Read afresh for every request, so a change made in the process takes effect at once.
+// Read when a client is made; the client keeps them for all its requests.
 EnvironmentSettings ReadEnvironmentSettings();
 
-// The total attempts that a text asks for: a whole number from 1 up, else the default 11.
+// The total attempts that a text asks for: a whole number from 1 up, else kDefaultMaxAttempts.
 long ParseMaxAttempts(const char* text);
 
 }  // namespace Internal

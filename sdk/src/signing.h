@@ -3,34 +3,23 @@
 // Signature Version 4, as pure functions of every input: nothing here reads a clock or the
 // environment, so the same inputs always give the same signature.
 
+#include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "sdk/src/uri_encoding.h"
 
 namespace Aws {
 namespace Internal {
 
-using QueryParameters = std::vector<std::pair<std::string, std::string>>;
-using HeaderList = std::vector<std::pair<std::string, std::string>>;
-
-// Lower-case hex of the bytes.
-std::string LowerHex(std::string_view bytes);
-// ASCII letters lowered, every other byte kept: for names that are case-insensitive.
-std::string AsciiLower(std::string text);
-// Lower-case hex of the SHA-256 of data.
-std::string Sha256Hex(std::string_view data);
-// The raw 32 bytes of HMAC-SHA256(key, data).
-std::string HmacSha256(std::string_view key, std::string_view data);
-// RFC 3986: the unreserved characters stay, every other byte becomes %XX (upper-case hex);
-// keepSlash keeps '/' as well (object keys, copy sources).
-std::string UriEncode(std::string_view text, bool keepSlash);
+using SigningHeaders = std::vector<std::pair<std::string, std::string>>;
 
 struct SigningRequest {
     std::string method;
     std::string encodedPath;  // exactly as it goes on the request line, "/" for the root
     QueryParameters query;    // decoded names and values
-    HeaderList headers;       // every header to sign, "host" included
+    SigningHeaders headers;   // every header to sign, "host" included
     std::string payloadHash;  // hex SHA-256 of the body, or "UNSIGNED-PAYLOAD"
 };
 
@@ -51,14 +40,11 @@ struct Signature {
     std::string credentialScope, signingKey;
 };
 
-// Query parameters encoded (names and values) and sorted by encoded name, then value:
-// "a=1&b=&c=%2B".
-std::string CanonicalQueryString(const QueryParameters& query);
-
-// The canonical request, string to sign, signature and Authorization header value.
-// The caller adds x-amz-date, x-amz-content-sha256 (and x-amz-security-token) to the headers.
-Signature SignV4(const SigningRequest& request, const SigningCredentials& credentials,
-                 const SigningScope& scope);
+// The canonical request, string to sign, signature and Authorization header value; nullopt when
+// a digest cannot be made. The caller adds x-amz-date, x-amz-content-sha256 (and
+// x-amz-security-token) to the headers.
+std::optional<Signature> SignV4(const SigningRequest& request,
+                                const SigningCredentials& credentials, const SigningScope& scope);
 
 }  // namespace Internal
 }  // namespace Aws

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "sdk/src/content_range.h"
+#include "sdk/src/download_target.h"
+#include "sdk/src/first_failure.h"
 #include "sdk/src/guarded.h"
 #include "sdk/src/part_runner.h"
 #include "sdk/src/part_stream.h"
@@ -21,6 +23,7 @@ namespace {
 using Aws::Internal::ClientSideError;
 using Aws::Internal::ContentRange;
 using Aws::Internal::DownloadTarget;
+using Aws::Internal::FirstFailure;
 using Aws::Internal::PartRange;
 using Aws::Internal::PartStream;
 using Aws::S3::S3Error;
@@ -30,23 +33,6 @@ S3Error UnexpectedAnswer(const char* what) {
     return ClientSideError(S3Errors::INTERNAL_FAILURE, "UnexpectedAnswer",
                            std::string("The download was stopped: ") + what);
 }
-
-// The first failure of the parts running side by side; the others only follow from it.
-class FirstFailure {
-public:
-    void Record(const S3Error& error) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (!m_error) m_error = error;
-    }
-    std::optional<S3Error> Error() {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_error;
-    }
-
-private:
-    std::mutex m_lock;
-    std::optional<S3Error> m_error;
-};
 
 // What the first answer's headers say about the rest of the object. It is settled while the
 // first answer's body still arrives, so the rest starts at once beside it.

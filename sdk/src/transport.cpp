@@ -24,7 +24,7 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+using CurlHeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
 // The TLS library's own default CA locations, as this curl was built with.
 TrustSources DefaultTrustSources() {
@@ -106,7 +106,7 @@ struct Transfer {
     const HttpRequest* request;
     const std::string* extraCaFile;
     BodySink* body;
-    HttpResponse* response;
+    HttpAnswer* response;
     std::int64_t bodySent = 0;
     ThroughputWatch throughput{};
     bool tooSlow = false;
@@ -203,7 +203,7 @@ CURLcode SetUpTls(CURL*, void* sslContext, void* context) noexcept try {
     return CURLE_SSL_CACERT_BADFILE;
 }
 
-void Fail(HttpResponse& response, CURLcode code) {
+void Fail(HttpAnswer& response, CURLcode code) {
     response.curlCode = static_cast<int>(code);
     response.curlText = curl_easy_strerror(code);
 }
@@ -278,7 +278,7 @@ CURLcode Configure(CURL* easy, const HttpRequest& request, const TransportOption
 
 // curl accepts a connection that closes before the announced length when it cannot tell;
 // the count received decides, so a short body is never taken for a whole one.
-bool BodyShorterThanAnnounced(CURL* easy, const HttpResponse& response) {
+bool BodyShorterThanAnnounced(CURL* easy, const HttpAnswer& response) {
     const std::string announced = response.Header("content-length");
     if (announced.empty() || response.status == 204 || response.status == 304) return false;
     curl_off_t received = 0;
@@ -292,22 +292,22 @@ void StartTransport() {
     std::call_once(g_startOnce, StartOnce);
 }
 
-std::string HttpResponse::Header(const std::string& lowerCaseName) const {
+std::string HttpAnswer::Header(const std::string& lowerCaseName) const {
     for (const auto& [name, value] : headers) {
         if (name == lowerCaseName) return value;
     }
     return std::string();
 }
 
-HttpResponse Send(const HttpRequest& request, const TransportOptions& options, BodySink& body) {
-    HttpResponse response;
+HttpAnswer Send(const HttpRequest& request, const TransportOptions& options, BodySink& body) {
+    HttpAnswer response;
     StartTransport();
     EasyHandle easy(curl_easy_init());
     if (!easy) {
         Fail(response, CURLE_FAILED_INIT);
         return response;
     }
-    HeaderList headers;
+    CurlHeaderList headers;
     for (const auto& [name, value] : request.headers) {
         curl_slist* grown = curl_slist_append(headers.get(), (name + ": " + value).c_str());
         if (!grown) {

@@ -35,7 +35,7 @@ struct HttpRequest {
     std::int64_t bodyLength = 0;
 };
 
-struct HttpResponse {
+struct HttpAnswer {
     int curlCode = 0;  // 0 when an answer arrived complete
     std::string curlText;
     // The request body's stream failed or ended before its length: a local fault, not the
@@ -53,7 +53,7 @@ class BodySink {
 public:
     // head holds the answer's status and headers, complete before its first byte. False stops
     // the transfer (curl then reports CURLE_WRITE_ERROR).
-    virtual bool Receive(const HttpResponse& head, const char* data, std::size_t size) = 0;
+    virtual bool Receive(const HttpAnswer& head, const char* data, std::size_t size) = 0;
 
 protected:
     ~BodySink() = default;
@@ -62,7 +62,7 @@ protected:
 // Sends the request and hands the answer's body to body. A body shorter than its
 // Content-Length is reported as curl's CURLE_PARTIAL_FILE, never as an answer; a transfer
 // slower than ThroughputWatch allows fails as CURLE_OPERATION_TIMEDOUT.
-HttpResponse Send(const HttpRequest& request, const TransportOptions& options, BodySink& body);
+HttpAnswer Send(const HttpRequest& request, const TransportOptions& options, BodySink& body);
 
 }  // namespace Internal
 }  // namespace Aws

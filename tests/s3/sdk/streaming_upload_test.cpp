@@ -9,7 +9,7 @@
 #include <string>
 
 #include "sdk/src/answer_body.h"
-#include "sdk/src/aws_chunked.h"
+#include "sdk/src/aws_chunked_body.h"
 #include "sdk/src/signing.h"
 #include "sdk/src/transport.h"
 #include "tests/s3/sdk/sdk_fixture.h"
@@ -24,7 +24,7 @@ class StreamingUpload : public GatewayTest {
 protected:
     // Sends content as key, framed and chunk-signed by the layer; corrupt flips one byte inside
     // the data of the second chunk on the wire.
-    HttpResponse SendFramed(const std::string& key, const std::string& content, bool corrupt) {
+    HttpAnswer SendFramed(const std::string& key, const std::string& content, bool corrupt) {
         const S3ServerEnv& server = S3Server();
         const std::string amzDate = Aws::Utils::DateTime::Now().ToGmtString("%Y%m%dT%H%M%SZ");
         SigningRequest signing;
@@ -37,7 +37,8 @@ protected:
                            {"content-encoding", "aws-chunked"},
                            {"x-amz-decoded-content-length", std::to_string(content.size())}};
         const Signature signature = SignV4(signing, {server.accessKeyId, server.secretKey, ""},
-                                           {amzDate, server.region, "s3"});
+                                           {amzDate, server.region, "s3"})
+                                        .value();
         std::istringstream source(content);
         AwsChunkedBody body(
             source, static_cast<std::int64_t>(content.size()), kStreamingChunkSize,
@@ -63,12 +64,12 @@ TEST_F(StreamingUpload, GatewayChecksEveryChunkSignature) {
     std::string content(3 * kStreamingChunkSize + 100, '\0');
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i % 23);
 
-    const HttpResponse intact = SendFramed("intact", content, false);
+    const HttpAnswer intact = SendFramed("intact", content, false);
     EXPECT_EQ(intact.curlCode, 0) << intact.curlText;
     EXPECT_EQ(intact.status, 200);
     EXPECT_TRUE(Get("intact") == content);
 
-    const HttpResponse corrupted = SendFramed("corrupted", content, true);
+    const HttpAnswer corrupted = SendFramed("corrupted", content, true);
     EXPECT_EQ(corrupted.status, 403) << "a changed chunk must not be stored";
     Aws::S3::Model::GetObjectRequest get;
     get.SetBucket(bucket_);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -140,6 +141,20 @@ TEST_F(TransportTest, SkewedClockIsCorrectedFromTheServiceDate) {
     EXPECT_EQ(Get("skewed"), "x");
     EXPECT_EQ(proxy.Requests(), 3);
     Aws::Testing::SetClockSkew(std::chrono::milliseconds(0));
+}
+
+TEST_F(TransportTest, EnvironmentIsReadWhenTheClientIsMade) {
+    FaultProxy proxy(S3Server().endpoint, FaultPlan{});
+    std::optional<Aws::S3::S3Client> client;
+    {
+        ScopedEnv endpoint("AWS_ENDPOINT_URL", proxy.Endpoint());
+        client.emplace(GatewayClient());
+    }
+    // The variable names the gateway again; the client made before keeps the proxy.
+    ASSERT_TRUE(client->ListBuckets().IsSuccess());
+    EXPECT_EQ(proxy.Requests(), 1);
+    ASSERT_TRUE(GatewayClient().ListBuckets().IsSuccess());
+    EXPECT_EQ(proxy.Requests(), 1);
 }
 
 TEST_F(TransportTest, FreshClientsReuseOneConnection) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sdk/src/endpoint.h"
+#include "sdk/src/hashing.h"
 #include "sdk/src/signing.h"
 
 namespace {
@@ -303,7 +304,7 @@ bool PathStyle(const HardCase& c) {
 
 // Over HTTPS the payload is not signed; over plain HTTP it is.
 std::string PayloadHash(const HardCase& c) {
-    return EffectiveScheme(c) == "https" ? "UNSIGNED-PAYLOAD" : Sha256Hex(c.body);
+    return EffectiveScheme(c) == "https" ? "UNSIGNED-PAYLOAD" : Sha256Hex(c.body).value();
 }
 
 std::string Hex(const std::string& text) {
@@ -407,7 +408,8 @@ TEST(SigningAgainstBotocore, EveryHardCaseSignsAlike) {
         if (!c.sessionToken.empty())
             request.headers.emplace_back("X-Amz-Security-Token", c.sessionToken);
         const auto signature =
-            SignV4(request, {kAccessKey, kSecretKey, c.sessionToken}, {kAmzDate, c.region, "s3"});
+            SignV4(request, {kAccessKey, kSecretKey, c.sessionToken}, {kAmzDate, c.region, "s3"})
+                .value();
         EXPECT_EQ(signature.canonicalRequest, answers[i].canonicalRequest);
         EXPECT_EQ(signature.signature, answers[i].signature);
     }

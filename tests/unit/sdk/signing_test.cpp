@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "sdk/src/hashing.h"
+
 namespace {
 
-using Aws::Internal::CanonicalQueryString;
-using Aws::Internal::HmacSha256;
 using Aws::Internal::Sha256Hex;
 using Aws::Internal::SigningCredentials;
 using Aws::Internal::SigningRequest;
@@ -34,7 +34,7 @@ class PublishedExamples : public ::testing::TestWithParam<PublishedExample> {};
 
 TEST_P(PublishedExamples, SignatureMatchesTheDocumentation) {
     const PublishedExample& example = GetParam();
-    const auto signature = SignV4(example.request, kCredentials, kScope);
+    const auto signature = SignV4(example.request, kCredentials, kScope).value();
     EXPECT_EQ(signature.signedHeaders, example.signedHeaders);
     EXPECT_EQ(signature.signature, example.signature);
     EXPECT_EQ(signature.authorization,
@@ -43,7 +43,7 @@ TEST_P(PublishedExamples, SignatureMatchesTheDocumentation) {
                   example.signedHeaders + ", Signature=" + example.signature);
 }
 
-const std::string kPutBodyHash = Sha256Hex("Welcome to Amazon S3.");
+const std::string kPutBodyHash = Sha256Hex("Welcome to Amazon S3.").value();
 
 INSTANTIATE_TEST_SUITE_P(
     S3Documentation, PublishedExamples,
@@ -115,7 +115,7 @@ TEST(SignV4, CanonicalRequestOfTheRangeExampleIsThePublishedOne) {
                                   {"x-amz-content-sha256", kEmptyHash},
                                   {"x-amz-date", kAmzDate}},
                                  kEmptyHash};
-    const auto signature = SignV4(request, kCredentials, kScope);
+    const auto signature = SignV4(request, kCredentials, kScope).value();
     EXPECT_EQ(signature.canonicalRequest,
               std::string("GET\n/test.txt\n\nhost:examplebucket.s3.amazonaws.com\n"
                           "range:bytes=0-9\nx-amz-content-sha256:") +
@@ -123,7 +123,7 @@ TEST(SignV4, CanonicalRequestOfTheRangeExampleIsThePublishedOne) {
                   "host;range;x-amz-content-sha256;x-amz-date\n" + kEmptyHash);
     EXPECT_EQ(signature.stringToSign,
               "AWS4-HMAC-SHA256\n20130524T000000Z\n20130524/us-east-1/s3/aws4_request\n" +
-                  Sha256Hex(signature.canonicalRequest));
+                  Sha256Hex(signature.canonicalRequest).value());
 }
 
 TEST(SignV4, HeaderValuesAreTrimmedAndInnerBlanksFolded) {
@@ -133,7 +133,7 @@ TEST(SignV4, HeaderValuesAreTrimmedAndInnerBlanksFolded) {
         {},
         {{"Host", kHost}, {"X-Amz-Meta-Note", "  a   b \t c  "}, {"x-amz-meta-note", "d"}},
         kEmptyHash};
-    const auto signature = SignV4(request, kCredentials, kScope);
+    const auto signature = SignV4(request, kCredentials, kScope).value();
     EXPECT_NE(signature.canonicalRequest.find("\nx-amz-meta-note:a b c,d\n"), std::string::npos)
         << signature.canonicalRequest;
     EXPECT_EQ(signature.signedHeaders, "host;x-amz-meta-note");
@@ -141,51 +141,8 @@ TEST(SignV4, HeaderValuesAreTrimmedAndInnerBlanksFolded) {
 
 TEST(SignV4, AnEmptyPathIsTheRoot) {
     const SigningRequest request{"GET", "", {}, {{"host", kHost}}, kEmptyHash};
-    EXPECT_EQ(SignV4(request, kCredentials, kScope).canonicalRequest.substr(0, 6), "GET\n/\n");
-}
-
-TEST(UriEncode, KeepsOnlyUnreservedCharactersAndOptionallyTheSlash) {
-    struct Case {
-        const char* text;
-        bool keepSlash;
-        const char* encoded;
-    };
-    const Case cases[] = {
-        {"AZaz09-_.~", false, "AZaz09-_.~"},
-        {"a b+c=d&e/f", false, "a%20b%2Bc%3Dd%26e%2Ff"},
-        {"a b+c=d&e/f", true, "a%20b%2Bc%3Dd%26e/f"},
-        {"100%", true, "100%25"},
-        {"%2B", true, "%252B"},
-        {"$*'()!", true, "%24%2A%27%28%29%21"},
-        {"\xC3\xA9", true, "%C3%A9"},
-        {"", true, ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(UriEncode(c.text, c.keepSlash), c.encoded) << c.text;
-    }
-}
-
-TEST(CanonicalQueryString, EncodesAndSortsByName) {
-    EXPECT_EQ(CanonicalQueryString({{"prefix", "J"}, {"max-keys", "2"}}), "max-keys=2&prefix=J");
-    EXPECT_EQ(CanonicalQueryString({{"continuation-token", "a+b/c="}, {"list-type", "2"}}),
-              "continuation-token=a%2Bb%2Fc%3D&list-type=2");
-    EXPECT_EQ(CanonicalQueryString({{"lifecycle", ""}}), "lifecycle=");
-    EXPECT_EQ(CanonicalQueryString({}), "");
-}
-
-TEST(Hashes, KnownVectors) {
-    EXPECT_EQ(Sha256Hex(""), kEmptyHash);
-    EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    // RFC 4231, test case 2.
-    const std::string mac = HmacSha256("Jefe", "what do ya want for nothing?");
-    ASSERT_EQ(mac.size(), 32u);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : mac) {
-        hex += kHex[c >> 4];
-        hex += kHex[c & 0x0F];
-    }
-    EXPECT_EQ(hex, "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    EXPECT_EQ(SignV4(request, kCredentials, kScope).value().canonicalRequest.substr(0, 6),
+              "GET\n/\n");
 }
 
 }  // namespace

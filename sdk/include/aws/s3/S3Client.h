@@ -16,12 +16,22 @@
 #include <aws/s3/model/PutObjectRequest.h>
 #include <aws/s3/model/UploadPartRequest.h>
 
+#include <memory>
+
 namespace Aws {
+namespace Internal {
+class AnswerBody;
+struct ClientContext;
+struct S3Operation;
+}  // namespace Internal
+
 namespace S3 {
 
 // One method per S3 operation, each synchronous on the calling thread. No method throws: every
 // failure (service, network, a request refused before sending, lack of memory) is a failed
 // outcome. Connections are shared process-wide, so a client per call costs no new handshake.
+// The environment's settings (AWS_ENDPOINT_URL_S3, AWS_ENDPOINT_URL, AWS_CA_BUNDLE,
+// AWS_MAX_ATTEMPTS) are read once, when the client is made.
 class S3Client {
 public:
     S3Client(const Aws::Auth::AWSCredentials& credentials,
@@ -47,9 +57,16 @@ public:
         const Model::AbortMultipartUploadRequest& request) const;
 
 private:
-    Aws::Auth::AWSCredentials m_credentials;
-    Aws::Client::ClientConfiguration m_configuration;
-    bool m_useVirtualAddressing;
+    // The one way every operation reaches the service: on success, finish makes the operation's
+    // outcome from the answer; a failure is the outcome itself. The first form keeps the
+    // answer's body in memory and hands it to finish too.
+    template <typename OutcomeType, typename Finish>
+    OutcomeType Send(const Internal::S3Operation& operation, Finish&& finish) const;
+    template <typename OutcomeType, typename Finish>
+    OutcomeType Send(const Internal::S3Operation& operation, Internal::AnswerBody& body,
+                     Finish&& finish) const;
+
+    std::shared_ptr<const Internal::ClientContext> m_context;
 };
 
 }  // namespace S3

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <aws/core/NoResult.h>
 #include <aws/core/utils/Outcome.h>
 #include <aws/core/utils/memory/stl/AWSStreamFwd.h>
 #include <aws/core/utils/memory/stl/AWSString.h>
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace Aws {
 namespace Transfer {
@@ -17,6 +19,14 @@ namespace Transfer {
 // the whole body; null when none can be made. The caller keeps owning the stream. It is written
 // at the offsets of the parts (seekp, then write), from one thread at a time.
 using CreateDownloadStreamCallback = std::function<Aws::IOStream*()>;
+
+// Called for every request body of an upload, from the threads of the call side by side: a
+// stream of exactly the length bytes of the content from offset, read from its start. A stream
+// that fails or ends early fails its request.
+using CreateUploadStreamCallback =
+    std::function<std::shared_ptr<Aws::IOStream>(std::uint64_t offset, std::uint64_t length)>;
+
+using UploadOutcome = Aws::Utils::Outcome<Aws::NoResult, Aws::S3::S3Error>;
 
 class DownloadResult {
 public:
@@ -46,6 +56,15 @@ public:
     static constexpr std::size_t kMaxConnections = 10;
 
     explicit TransferManager(const Aws::S3::S3Client& client) : m_client(client) {}
+
+    // Never throws. Up to the single-request limit (5 GiB) the content goes in one PutObject, so
+    // that its ETag stays the MD5 of the content; above it, or when the service refuses the one
+    // request as too large, in a multipart upload: parts of at least 8 MiB and never more than
+    // 10,000, up to 8 side by side, each retried on its own, completed in order. Any failure
+    // aborts the multipart upload, so no part is left stored; the first failure is the answer.
+    UploadOutcome UploadFile(const Aws::String& bucketName, const Aws::String& keyName,
+                             std::uint64_t contentLength,
+                             const CreateUploadStreamCallback& readFromStream) const;
 
     // Never throws. A stream that could not be made or refused bytes fails the download at once
     // with the ResponseStreamFailure error; a service or network failure with its own error.

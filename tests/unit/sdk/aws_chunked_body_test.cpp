@@ -1,7 +1,7 @@
 // The streaming signature against the published chunked-upload example of the S3 documentation:
 // 66,560 bytes of "a" to examplebucket/chunkObject.txt in chunks of 64 KiB, signed on
 // 2013-05-24 00:00:00 UTC in us-east-1.
-#include "sdk/src/aws_chunked.h"
+#include "sdk/src/aws_chunked_body.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ Signature SignedExampleRequest() {
                        {"x-amz-decoded-content-length", "66560"},
                        {"x-amz-content-sha256", kStreamingPayload}};
     return SignV4(request, {"AKIAIOSFODNN7EXAMPLE", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", ""},
-                  {"20130524T000000Z", "us-east-1", "s3"});
+                  {"20130524T000000Z", "us-east-1", "s3"})
+        .value();
 }
 
 ChunkSigningContext ExampleContext() {

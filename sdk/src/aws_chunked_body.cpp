@@ -1,10 +1,11 @@
-#include "sdk/src/aws_chunked.h"
+#include "sdk/src/aws_chunked_body.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
-#include "sdk/src/signing.h"
+#include "sdk/src/hashing.h"
 
 namespace Aws {
 namespace Internal {
@@ -29,13 +30,18 @@ std::int64_t FrameLength(std::size_t dataLength) {
 
 }  // namespace
 
-std::string ChunkSignature(const ChunkSigningContext& signing, const std::string& previousSignature,
-                           std::string_view chunk) {
-    static const std::string kEmptyHash = Sha256Hex("");
+std::optional<std::string> ChunkSignature(const ChunkSigningContext& signing,
+                                          const std::string& previousSignature,
+                                          std::string_view chunk) {
+    const std::optional<std::string> emptyHash = Sha256Hex("");
+    const std::optional<std::string> chunkHash = Sha256Hex(chunk);
+    if (!emptyHash || !chunkHash) return std::nullopt;
     const std::string stringToSign = "AWS4-HMAC-SHA256-PAYLOAD\n" + signing.amzDate + '\n' +
                                      signing.credentialScope + '\n' + previousSignature + '\n' +
-                                     kEmptyHash + '\n' + Sha256Hex(chunk);
-    return LowerHex(HmacSha256(signing.signingKey, stringToSign));
+                                     *emptyHash + '\n' + *chunkHash;
+    const std::optional<std::string> signature = HmacSha256(signing.signingKey, stringToSign);
+    if (!signature) return std::nullopt;
+    return LowerHex(*signature);
 }
 
 std::int64_t AwsChunkedLength(std::int64_t decodedLength, std::size_t chunkSize) {
@@ -82,8 +88,10 @@ bool AwsChunkedBody::FrameNextChunk() {
     }
     m_unread -= static_cast<std::int64_t>(length);
     m_finalSent = length == 0;
-    m_previousSignature =
+    std::optional<std::string> signature =
         ChunkSignature(m_signing, m_previousSignature, std::string_view(data, length));
+    if (!signature) return false;
+    m_previousSignature = std::move(*signature);
     const std::string line =
         hexLength + std::string(kSignatureField) + m_previousSignature + std::string(kLineBreak);
     m_frame.replace(0, lineLength, line);

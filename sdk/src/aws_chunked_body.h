@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -26,18 +27,20 @@ struct ChunkSigningContext {
     std::string seedSignature;    // the request's own signature
 };
 
-// The signature of a chunk, chained on the previous chunk's (the seed for the first).
-std::string ChunkSignature(const ChunkSigningContext& signing, const std::string& previousSignature,
-                           std::string_view chunk);
+// The signature of a chunk, chained on the previous chunk's (the seed for the first); nullopt
+// when a digest cannot be made.
+std::optional<std::string> ChunkSignature(const ChunkSigningContext& signing,
+                                          const std::string& previousSignature,
+                                          std::string_view chunk);
 
 // Bytes on the wire for a body of decodedLength bytes: every chunk's line, data and line break,
 // and the final empty chunk.
 std::int64_t AwsChunkedLength(std::int64_t decodedLength, std::size_t chunkSize);
 
 // The framed body of the first decodedLength bytes of source, read from its start. A
-// source that fails or ends early ends the framed body early, which the sender sees as a body
-// shorter than its length. Seeking is only back to the start (a resend on a fresh connection);
-// the source is rewound with it.
+// source that fails or ends early, or a chunk that cannot be signed, ends the framed body
+// early, which the sender sees as a body shorter than its length. Seeking is only back to the
+// start (a resend on a fresh connection); the source is rewound with it.
 class AwsChunkedBody : public std::streambuf {
 public:
     AwsChunkedBody(std::istream& source, std::int64_t decodedLength, std::size_t chunkSize,
@@ -53,7 +56,8 @@ protected:
 
 private:
     void Restart();
-    // Frames the next chunk into m_frame; false when none is left or the source failed.
+    // Frames the next chunk into m_frame; false when none is left, the source failed or the
+    // chunk could not be signed.
     bool FrameNextChunk();
 
     std::istream& m_source;

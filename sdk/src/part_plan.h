@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace Aws {
+namespace Internal {
+
 constexpr std::uint64_t kMebibyte = 1024 * 1024;
 // The most that one PutObject may carry; larger files always go in parts.
 constexpr std::uint64_t kSingleRequestLimit = 5 * 1024 * kMebibyte;
@@ -20,3 +23,6 @@ struct PartPlan {
 // Parts of max(8 MiB, size / 10,000 rounded up to whole MiB), so that no file needs more parts
 // than the service allows.
 PartPlan PlanParts(std::uint64_t size);
+
+}  // namespace Internal
+}  // namespace Aws

@@ -1,6 +1,9 @@
-#include "cloud/part_plan.h"
+#include "sdk/src/part_plan.h"
 
 #include <algorithm>
+
+namespace Aws {
+namespace Internal {
 
 namespace {
 
@@ -16,3 +19,6 @@ PartPlan PlanParts(std::uint64_t size) {
         std::max(kMinimumPartSize, DivideRoundingUp(spread, kMebibyte) * kMebibyte);
     return {partSize, DivideRoundingUp(size, partSize)};
 }
+
+}  // namespace Internal
+}  // namespace Aws

@@ -1,8 +1,13 @@
-#include "cloud/part_plan.h"
+#include "sdk/src/part_plan.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using Aws::Internal::kMaximumParts;
+using Aws::Internal::kMebibyte;
+using Aws::Internal::PartPlan;
+using Aws::Internal::PlanParts;
 
 constexpr std::uint64_t kMiB = kMebibyte;
 constexpr std::uint64_t kGiB = 1024 * kMiB;

@@ -1,4 +1,4 @@
-#include "sdk/src/response_stream.h"
+#include "sdk/src/response_buffer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // The response body buffer with a tiny memory part, so the spill to the temporary file, reads
 // across the two parts and through the file's read window, seeking, and clearing before a retry
 // are all seen offline.
-#include "sdk/src/response_stream.h"
+#include "sdk/src/response_buffer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

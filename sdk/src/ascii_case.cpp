@@ -1,0 +1,14 @@
+#include "sdk/src/ascii_case.h"
+
+namespace Aws {
+namespace Internal {
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace Internal
+}  // namespace Aws
