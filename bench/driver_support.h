@@ -25,8 +25,9 @@ struct DriverArgs {
 };
 
 inline DriverArgs ParseDriverArgs(int argc, char** argv, const std::set<std::string>& known) {
-    if (argc < 2)
+    if (argc < 2) {
         throw std::runtime_error("usage: " + std::string(argv[0]) + " OP [--name value]...");
+    }
     DriverArgs args{argv[1], {}};
     for (int i = 2; i < argc; i += 2) {
         std::string name = argv[i];

@@ -112,8 +112,9 @@ private:
         std::rewind(file);
         std::string content;
         char buffer[65536];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
             content.append(buffer, n);
+        }
         return Aws::Internal::Sha256Hex(content).value();
     }
 

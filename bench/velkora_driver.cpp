@@ -149,18 +149,19 @@ Options Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         Options o = Parse(argc, argv);
-        if (o.op == "small")
+        if (o.op == "small") {
             Small(o);
-        else if (o.op == "list")
+        } else if (o.op == "list") {
             Listing(o);
-        else if (o.op == "large-get" || o.op == "large-put")
+        } else if (o.op == "large-get" || o.op == "large-put") {
             Large(o);
-        else if (o.op == "idle")
+        } else if (o.op == "idle") {
             Idle(o);
-        else if (o.op == "startup")
+        } else if (o.op == "startup") {
             Startup(o);
-        else
+        } else {
             throw std::runtime_error("unknown operation " + o.op);
+        }
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velkora_driver: %s\n", error.what());

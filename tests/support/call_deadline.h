@@ -1,7 +1,6 @@
-#pragma once
-
 // A bound on one call that could hang: when the call has not returned within the limit, the
 // test process ends at once with a message, so a hang fails the test instead of the run.
+#pragma once
 
 #include <chrono>
 #include <condition_variable>

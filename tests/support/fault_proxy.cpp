@@ -46,10 +46,11 @@ bool IsCanned(Fault fault) {
 std::string MalformedBody(const HttpHead& request) {
     std::string root = "CopyObjectResult";
     std::string path = request.target.substr(0, request.target.find('?'));
-    if (path == "/" || path.empty())
+    if (path == "/" || path.empty()) {
         root = "ListAllMyBucketsResult";
-    else if (request.target.find("list-type=") != std::string::npos)
+    } else if (request.target.find("list-type=") != std::string::npos) {
         root = "ListBucketResult";
+    }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root +
            " xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\"><Owner><ID>fault-proxy</ID>"
            "</Owner><Buckets><Bucket><Name>unfinished";
@@ -199,10 +200,11 @@ private:
     void Strike() {
         if (Plan().fault == Fault::kStall) Stall();
         upstream_.Reset();
-        if (Plan().fault == Fault::kShortBody)
+        if (Plan().fault == Fault::kShortBody) {
             client_.Finish();
-        else
+        } else {
             client_.Reset();
+        }
     }
 
     bool ToUpstream(std::string_view data, bool faulted) {
@@ -251,8 +253,9 @@ private:
     // The proxy answers by itself; the request is read to its end and never reaches the gateway.
     bool Intercept(const HttpHead& request, BodyEnd body, int number) {
         if (request.HasToken("Expect", "100-continue") &&
-            !Write(client_, "HTTP/1.1 100 Continue\r\n\r\n"))
+            !Write(client_, "HTTP/1.1 100 Continue\r\n\r\n")) {
             return false;
+        }
         while (true) {
             fromClient_.erase(0, body.Take(fromClient_));
             if (body.Done()) break;
@@ -268,8 +271,9 @@ private:
         while (true) {
             size_t taken = body.Take(fromClient_);
             if (taken > 0) {
-                if (!ToUpstream(std::string_view(fromClient_).substr(0, taken), faulted))
+                if (!ToUpstream(std::string_view(fromClient_).substr(0, taken), faulted)) {
                     return false;
+                }
                 fromClient_.erase(0, taken);
             }
             if (body.Done()) return !body.Broken();
@@ -285,8 +289,9 @@ private:
                 while ((headLength = HeadLength(fromUpstream_)) > 0) {
                     HttpHead interim;
                     if (!ParseResponseHead(std::string_view(fromUpstream_).substr(0, headLength),
-                                           interim))
+                                           interim)) {
                         return false;
+                    }
                     if (interim.status / 100 != 1) {
                         answeredEarly = true;
                         return true;
@@ -325,8 +330,9 @@ private:
             while (true) {
                 size_t taken = body->Take(fromUpstream_);
                 if (taken > 0) {
-                    if (!ToClient(std::string_view(fromUpstream_).substr(0, taken), faulted))
+                    if (!ToClient(std::string_view(fromUpstream_).substr(0, taken), faulted)) {
                         return false;
+                    }
                     fromUpstream_.erase(0, taken);
                 }
                 if (body->Done()) break;
@@ -351,8 +357,9 @@ private:
         if (!ReadHead(client_, fromClient_, kIdleLimitMs, headLength)) return false;
         int number = context_.Record(std::string_view(fromClient_).substr(0, headLength));
         HttpHead request;
-        if (!ParseRequestHead(std::string_view(fromClient_).substr(0, headLength), request))
+        if (!ParseRequestHead(std::string_view(fromClient_).substr(0, headLength), request)) {
             return false;
+        }
         fromClient_.erase(0, headLength);
         auto body = BodyEnd::ForRequest(request);
         if (!body) return false;
@@ -420,9 +427,10 @@ FaultProxy::FaultProxy(const std::string& upstreamEndpoint, const FaultPlan& pla
     State& state = *state_;
     state.context.plan = plan;
     Ipv4Endpoint upstream = ParseIpv4Endpoint(upstreamEndpoint, "fault proxy");
-    if (upstream.scheme != "http")
+    if (upstream.scheme != "http") {
         throw std::invalid_argument("fault proxy: upstream must be http://HOST:PORT: " +
                                     upstreamEndpoint);
+    }
     state.context.upstream = upstream.address;
     int wakePipe[2];
     if (::pipe2(wakePipe, O_CLOEXEC) != 0) throw SystemError("pipe");
@@ -444,8 +452,9 @@ FaultProxy::FaultProxy(const std::string& upstreamEndpoint, const FaultPlan& pla
         state.queueFiller = Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!state.queueFiller.Valid() ||
             ::connect(state.queueFiller.Fd(), reinterpret_cast<const sockaddr*>(&address),
-                      sizeof address) != 0)
+                      sizeof address) != 0) {
             throw SystemError("connect to fill the listen queue");
+        }
         return;
     }
     if (::listen(state.listener.Fd(), 64) != 0) throw SystemError("listen");

@@ -1,9 +1,8 @@
-#pragma once
-
 // A fault-injecting HTTP/1.1 proxy on loopback, placed by a test between the client and the
 // local gateway. It relays requests and answers byte for byte (keep-alive included) and spoils
 // the traffic as its plan says. Every wait inside it is bounded, and the destructor stops its
 // threads and closes its sockets, so a test using it can never hang on it.
+#pragma once
 
 #include <cstddef>
 #include <memory>

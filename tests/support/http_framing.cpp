@@ -11,16 +11,18 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
+        }
     }
     return true;
 }
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
         text.remove_suffix(1);
+    }
     return text;
 }
 
@@ -137,8 +139,9 @@ std::optional<BodyEnd> BodyEnd::ForRequest(const HttpHead& request) {
 std::optional<BodyEnd> BodyEnd::ForResponse(const HttpHead& response,
                                             const std::string& requestMethod) {
     if (requestMethod == "HEAD" || response.status / 100 == 1 || response.status == 204 ||
-        response.status == 304)
+        response.status == 304) {
         return Empty();
+    }
     if (response.HasToken("Transfer-Encoding", "chunked")) return Chunked();
     if (auto length = response.Field("Content-Length")) {
         size_t bytes = 0;

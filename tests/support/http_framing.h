@@ -1,7 +1,6 @@
-#pragma once
-
 // Just enough HTTP/1.1 framing for the fault proxy: where a message head ends, what it says,
 // and where the body that follows it ends (Content-Length, chunked, or until the close).
+#pragma once
 
 #include <cstddef>
 #include <optional>

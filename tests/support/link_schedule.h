@@ -1,8 +1,7 @@
-#pragma once
-
 // When the bytes of one direction of a network-like link may go on: no byte sooner than the
 // link's delay after it arrived, none faster than the link's rate. Pure: the caller reads the
 // clock and moves the bytes.
+#pragma once
 
 #include <chrono>
 #include <cstddef>

@@ -53,8 +53,9 @@ Ipv4Endpoint ParseIpv4Endpoint(const std::string& endpoint, const std::string& w
         port = 0;
     }
     if (port <= 0 || port > 65535 ||
-        ::inet_pton(AF_INET, hostPort.substr(0, colon).c_str(), &parsed.address.sin_addr) != 1)
+        ::inet_pton(AF_INET, hostPort.substr(0, colon).c_str(), &parsed.address.sin_addr) != 1) {
         throw fail();
+    }
     parsed.address.sin_port = htons(static_cast<uint16_t>(port));
     return parsed;
 }
@@ -71,8 +72,9 @@ BoundSocket BindLoopback(const std::string& who) {
     socklen_t length = sizeof bound.address;
     auto* address = reinterpret_cast<sockaddr*>(&bound.address);
     if (::bind(bound.socket.Fd(), address, length) != 0 ||
-        ::getsockname(bound.socket.Fd(), address, &length) != 0)
+        ::getsockname(bound.socket.Fd(), address, &length) != 0) {
         throw fail("bind");
+    }
     bound.port = ntohs(bound.address.sin_port);
     return bound;
 }
@@ -90,8 +92,9 @@ Socket ConnectWithin(const sockaddr_in& address, int limitMs) {
         int error = 0;
         socklen_t length = sizeof error;
         if (ready != 1 || ::getsockopt(socket.Fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 ||
-            error != 0)
+            error != 0) {
             return Socket();
+        }
     }
     SetNoDelay(socket);
     return socket;

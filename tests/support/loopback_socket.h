@@ -1,7 +1,6 @@
-#pragma once
-
 // What the test relays share: a socket that closes itself, the numeric loopback endpoints they
 // stand between, and a listening socket on a free loopback port.
+#pragma once
 
 #include <netinet/in.h>
 

@@ -192,19 +192,22 @@ struct ShapedRelay::State {
 ShapedRelay::ShapedRelay(const std::string& upstreamEndpoint, const LinkShape& shape)
     : state_(std::make_unique<State>()) {
     State& state = *state_;
-    if (!(shape.bytesPerSecond > 0) || shape.delayMs < 0)
+    if (!(shape.bytesPerSecond > 0) || shape.delayMs < 0) {
         throw std::invalid_argument(
             "shaped relay: the rate must be positive, the delay not negative");
+    }
     state.shape = shape;
     state.upstream = ParseIpv4Endpoint(upstreamEndpoint, "shaped relay");
     int wakePipe[2];
-    if (::pipe2(wakePipe, O_CLOEXEC) != 0)
+    if (::pipe2(wakePipe, O_CLOEXEC) != 0) {
         throw std::runtime_error(std::string("shaped relay: pipe: ") + std::strerror(errno));
+    }
     state.wakeRead = Socket(wakePipe[0]);
     state.wakeWrite = Socket(wakePipe[1]);
     state.listener = BindLoopback("shaped relay");
-    if (::listen(state.listener.socket.Fd(), 64) != 0)
+    if (::listen(state.listener.socket.Fd(), 64) != 0) {
         throw std::runtime_error(std::string("shaped relay: listen: ") + std::strerror(errno));
+    }
     state.acceptor = std::thread([&state] { state.Accept(); });
 }
 

@@ -1,10 +1,9 @@
-#pragma once
-
 // A TCP relay on loopback that puts the local gateway behind a network-like link: in each
 // direction of each connection, no byte arrives sooner than the link's delay after it was sent
 // and none faster than the link's rate, and a new connection's first bytes wait one round trip
 // for the handshake. It relays bytes without reading them, so TLS passes through untouched.
 // Every wait inside it is bounded, and the destructor stops its threads and closes its sockets.
+#pragma once
 
 #include <memory>
 #include <string>
