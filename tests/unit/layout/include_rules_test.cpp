@@ -20,8 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The rooms of the layout and the rooms each may use. The S3 layer is two rooms: its public API
-// (sdk/include, the SDK's own names) and its work (sdk/src), which no room outside sdk/ reaches.
+// The rooms of the layout and the rooms each may use. The S3 layer is three rooms: its public API
+// (sdk/include, the SDK's own names), its work (sdk/src), which no room outside sdk/ reaches, and
+// the seams that only tests link (sdk/testing), which reach into the work.
 const std::map<std::string, std::set<std::string>> kMayUse = {
     {"host_interface", {}},
     {"resources", {"host_interface"}},
@@ -29,6 +30,7 @@ const std::map<std::string, std::set<std::string>> kMayUse = {
     {"errors", {"platform"}},
     {"sdk/include", {}},
     {"sdk/src", {"sdk/include"}},
+    {"sdk/testing", {"sdk/include", "sdk/src"}},
     {"cloud", {"errors", "platform", "sdk/include"}},
     {"plugin", {"cloud", "errors", "host_interface", "platform", "resources"}},
     {"host", {"host_interface"}},
