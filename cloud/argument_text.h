@@ -1,7 +1,6 @@
-#pragma once
-
 // The one test of a caller's text argument: the host passes an empty text as no text at all,
 // and every operation treats the two alike.
+#pragma once
 
 #include "platform/cstring.h"
 

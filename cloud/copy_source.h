@@ -1,8 +1,7 @@
-#pragma once
-
 // The copy source header of CopyObject: "bucket/key", percent-encoded because the service
 // decodes it ("+", "%", "?", "#", blanks and non-ASCII bytes would otherwise name another
 // object or break the header).
+#pragma once
 
 #include <aws/core/utils/memory/stl/AWSString.h>
 

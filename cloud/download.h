@@ -1,6 +1,5 @@
-#pragma once
-
 // A download into a local file, after the operation frame and the argument checks.
+#pragma once
 
 #include <aws/s3/S3Client.h>
 

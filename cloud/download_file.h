@@ -1,9 +1,8 @@
-#pragma once
-
 // The local file of a download. The body goes to a new file in the target's own folder, which
 // replaces the target by one rename only once it is complete and closed; on any failure an
 // existing target stays byte for byte as it was and the new file is removed. A symbolic link
 // counts as what it names: the link stays, the file it names is replaced.
+#pragma once
 
 #include <aws/core/utils/memory/stl/AWSStreamFwd.h>
 

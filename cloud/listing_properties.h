@@ -1,6 +1,5 @@
-#pragma once
-
 // The answers to property questions about a cached object listing: pure, no request.
+#pragma once
 
 #include <aws/core/utils/memory/stl/AWSString.h>
 #include <aws/core/utils/memory/stl/AWSVector.h>

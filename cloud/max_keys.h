@@ -1,6 +1,5 @@
-#pragma once
-
 // The page size of an object listing, read from the caller's text.
+#pragma once
 
 #include <optional>
 

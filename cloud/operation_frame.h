@@ -1,6 +1,5 @@
-#pragma once
-
 // The pieces of the operation frame that do not need the session object.
+#pragma once
 
 #include <aws/core/client/ClientConfiguration.h>
 

@@ -1,6 +1,5 @@
-#pragma once
-
 // The location constraint of a new bucket, chosen from the session region.
+#pragma once
 
 #include <aws/s3/model/BucketLocationConstraint.h>
 

@@ -1,6 +1,5 @@
-#pragma once
-
 // Every text crosses into and out of the SDK in the session's 8-bit code page.
+#pragma once
 
 #include <aws/core/utils/memory/stl/AWSString.h>
 

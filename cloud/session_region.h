@@ -1,7 +1,6 @@
-#pragma once
-
 // The session region named by the options text of the credential call, and the rules every
 // region given by a caller must keep.
+#pragma once
 
 #include "platform/cstring.h"
 

@@ -1,8 +1,7 @@
-#pragma once
-
 // Sending an upload's file as an object: one PutObject up to the single-request limit (so the
 // ETag stays the MD5 of the content), a multipart upload above it or when the service refuses
 // the single request as too large.
+#pragma once
 
 #include <aws/core/utils/memory/stl/AWSString.h>
 #include <aws/s3/S3Client.h>

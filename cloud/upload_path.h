@@ -1,7 +1,6 @@
-#pragma once
-
 // The path rule of an upload's local file. A path's folder is its text before the last platform
 // separator.
+#pragma once
 
 #include "platform/cstring.h"
 

@@ -1,8 +1,7 @@
-#pragma once
-
 // The local file of an upload: opened once, its length and modification time taken at the
 // start, read in sections of exact length (parts read side by side), compared at the end with
 // what the path names then, and removed after a successful upload when asked.
+#pragma once
 
 #include <aws/core/utils/memory/stl/AWSStreamFwd.h>
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // The cloud session: one object holds the accepted credentials, the session region and the
 // cache of the last object listing, and offers one method per cloud operation.
+#pragma once
 
 #include <aws/core/Aws.h>
 #include <aws/core/auth/AWSCredentials.h>

@@ -1,8 +1,7 @@
-#pragma once
-
 // Where the body of each attempt's answer goes: a failed answer's always into the buffer (it is
 // the error), a successful one's into the buffer too or, for a download to a stream, into a
 // stream that the request's factory makes for that attempt.
+#pragma once
 
 #include <aws/core/AmazonWebServiceRequest.h>
 #include <aws/core/http/HttpTypes.h>

@@ -1,8 +1,7 @@
-#pragma once
-
 // A body sent with the streaming signature (aws-chunked): the body is cut into chunks, and each
 // chunk is hashed and signed as it is read, its signature chained on the one before it (the
 // request's own signature for the first). The body is read once, never held whole.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

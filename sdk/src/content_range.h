@@ -1,6 +1,5 @@
-#pragma once
-
 // The Content-Range header of a ranged answer: "bytes FIRST-LAST/TOTAL".
+#pragma once
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,6 @@
-#pragma once
-
 // The one stream that receives the whole body of a download, written at the parts' offsets
 // under a lock, so parts side by side never interleave a seek and a write.
+#pragma once
 
 #include <aws/core/utils/memory/stl/AWSStreamFwd.h>
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // Where a request goes: the host for a region, virtual-host or path-style addressing, an
 // endpoint override, and the URL with its encoded path and query.
+#pragma once
 
 #include <string>
 #include <utility>

@@ -1,7 +1,6 @@
-#pragma once
-
 // Names that the service sends for an enum the layer does not know: each gets a value of its
 // own outside the enum, and the value gives the name back, as the SDK's mappers do.
+#pragma once
 
 #include <aws/core/utils/memory/stl/AWSString.h>
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // The first failure of the parts of a transfer running side by side; the others only follow
 // from it.
+#pragma once
 
 #include <aws/s3/S3Errors.h>
 

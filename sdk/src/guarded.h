@@ -1,6 +1,5 @@
-#pragma once
-
 // Nothing may leave the S3 layer by an exception: an operation's failure is its outcome.
+#pragma once
 
 #include <aws/s3/S3Errors.h>
 

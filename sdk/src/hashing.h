@@ -1,7 +1,6 @@
-#pragma once
-
 // The digests that signing is built on. A digest that OpenSSL cannot make is nullopt, never an
 // empty text that would be signed in its place.
+#pragma once
 
 #include <optional>
 #include <string>

@@ -1,6 +1,5 @@
-#pragma once
-
 // The one place that turns a failed answer into an S3Error.
+#pragma once
 
 #include <aws/s3/S3Errors.h>
 

@@ -1,6 +1,5 @@
-#pragma once
-
 // The fault that a test may ask of the next Aws::InitAPI call; nothing else arms it.
+#pragma once
 
 namespace Aws {
 namespace Internal {

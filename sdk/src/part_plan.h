@@ -1,6 +1,5 @@
-#pragma once
-
 // How a large upload is cut into parts: the service's limits and the plan for a file's size.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

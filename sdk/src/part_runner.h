@@ -1,7 +1,6 @@
-#pragma once
-
 // Runs the parts of a large transfer side by side on a few threads of this call. Every thread is
 // joined before RunParts returns, so nothing outlives the call that started it.
+#pragma once
 
 #include <cstddef>
 #include <functional>

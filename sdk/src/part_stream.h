@@ -1,7 +1,6 @@
-#pragma once
-
 // The streams of a download's parts: each writes its part's bytes at the part's offset of the
 // download's target. Nothing is buffered here.
+#pragma once
 
 #include <aws/core/utils/memory/stl/AWSStreamFwd.h>
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // A request body read from its stream: its length, rewinding before each attempt, and its
 // SHA-256 read in chunks, so a large upload is never held in memory.
+#pragma once
 
 #include <cstdint>
 #include <istream>

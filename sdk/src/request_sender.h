@@ -1,7 +1,6 @@
-#pragma once
-
 // One S3 request end to end: endpoint, payload hash, signing, the checks before sending, the
 // transfer, the mapping of the answer to an error, and the retries.
+#pragma once
 
 #include <aws/core/auth/AWSCredentials.h>
 #include <aws/core/client/ClientConfiguration.h>

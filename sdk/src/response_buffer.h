@@ -1,7 +1,6 @@
-#pragma once
-
 // The body of an answer as a readable stream buffer. The first 8 MiB stay in memory; the rest
 // goes to an unlinked temporary file, so memory stays flat whatever the object's size.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,6 @@
-#pragma once
-
 // The layer's settings from outside the code, under the ecosystem's own names. These four
 // variables are the only ones read; nothing else comes from the environment.
+#pragma once
 
 #include <string>
 

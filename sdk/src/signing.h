@@ -1,7 +1,6 @@
-#pragma once
-
 // Signature Version 4, as pure functions of every input: nothing here reads a clock or the
 // environment, so the same inputs always give the same signature.
+#pragma once
 
 #include <optional>
 #include <string>

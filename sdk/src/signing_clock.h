@@ -1,7 +1,6 @@
-#pragma once
-
 // The clock that requests are signed with: the system clock plus a correction, learnt from the
 // service when it refuses a request as too far from its own time.
+#pragma once
 
 #include <aws/core/utils/DateTime.h>
 

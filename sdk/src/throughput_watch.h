@@ -1,8 +1,7 @@
-#pragma once
-
 // The second speed limit of a transfer, beside curl's stall limit: less than 1 KiB/s averaged
 // over 30 s is a time-out, so a peer that trickles a few bytes a second cannot hold a call for
 // days.
+#pragma once
 
 #include <chrono>
 #include <cstdint>

@@ -1,8 +1,7 @@
-#pragma once
-
 // Which certificate authorities a TLS connection trusts: the system's CAs, plus an extra CA
 // file when one is configured (AWS_CA_BUNDLE). The parsed stores are kept for the process, so
 // a new connection does not parse the system bundle again.
+#pragma once
 
 #include <string>
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // One HTTP exchange over libcurl. Connections, DNS answers and TLS sessions live in one
 // process-wide share, so a new client reuses the connection an earlier one left open.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,5 @@
-#pragma once
-
 // Percent-encoding of paths and query parameters, as signing and the request line need it.
+#pragma once
 
 #include <string>
 #include <string_view>

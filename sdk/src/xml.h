@@ -1,8 +1,7 @@
-#pragma once
-
 // Reading the service's XML answers and writing the XML bodies we send. Elements are
 // matched by local name, so any namespace (or none) parses. Malformed input answers
 // false / nullopt.
+#pragma once
 
 #include <aws/s3/model/CompletedMultipartUpload.h>
 #include <aws/s3/model/ListBucketsResult.h>

@@ -50,8 +50,9 @@ const char* OperationName(Operation operation) {
 
 std::string Pattern(size_t bytes, int salt) {
     std::string text(bytes, '\0');
-    for (size_t i = 0; i < bytes; ++i)
+    for (size_t i = 0; i < bytes; ++i) {
         text[i] = static_cast<char>('a' + (i * 7 + i / 251 + static_cast<size_t>(salt)) % 26);
+    }
     return text;
 }
 
@@ -76,8 +77,9 @@ void FaultedSession::SetUp() {
     bucket_ = FreshBucketName("faults");
     emptyBucket_ = FreshBucketName("faults-empty");
     newBucket_ = FreshBucketName("faults-new");
-    for (const std::string& bucket : {bucket_, emptyBucket_})
+    for (const std::string& bucket : {bucket_, emptyBucket_}) {
         ASSERT_EQ(direct_->Put(server_->endpoint + "/" + bucket, "").status, 200) << bucket;
+    }
     ASSERT_EQ(direct_->Put(ObjectUrl(bucket_, "seed"), seed_).status, 200);
     ASSERT_EQ(direct_->Put(ObjectUrl(bucket_, "earlier"), earlier_).status, 200);
     ASSERT_EQ(direct_->Put(ObjectUrl(bucket_, "doomed"), "doomed\n").status, 200);
@@ -90,10 +92,12 @@ void FaultedSession::TearDown() {
     UseGateway();
     unsetenv("TMPDIR");
     proxy_.reset();
-    for (const char* key : {"seed", "earlier", "doomed", "copy", "small", "large"})
+    for (const char* key : {"seed", "earlier", "doomed", "copy", "small", "large"}) {
         direct_->Delete(ObjectUrl(bucket_, key));
-    for (const std::string& bucket : {bucket_, emptyBucket_, newBucket_})
+    }
+    for (const std::string& bucket : {bucket_, emptyBucket_, newBucket_}) {
         direct_->Delete(server_->endpoint + "/" + bucket);
+    }
     fs::remove_all(root_);
     ModuleTest::TearDown();
 }
@@ -252,8 +256,9 @@ std::optional<std::string> FaultedSession::StoredObject(const std::string& bucke
 
 std::set<std::string> FaultedSession::Entries(const std::string& folder) const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
+    for (const auto& entry : fs::directory_iterator(folder)) {
         names.insert(entry.path().filename().string());
+    }
     return names;
 }
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // A signed-in module session against the local gateway, whose next operations can be sent
 // through a fault proxy. Setup and the checks afterwards go to the gateway directly.
+#pragma once
 
 #include <memory>
 #include <optional>

@@ -54,8 +54,9 @@ TEST_P(BodyEndTest, EndsWhereTheFramingSays) {
         auto body = BodyEnd::ForResponse(head, row.requestMethod);
         ASSERT_TRUE(body.has_value());
         size_t taken = 0;
-        for (size_t at = 0; at < row.stream.size(); at += step)
+        for (size_t at = 0; at < row.stream.size(); at += step) {
             taken += body->Take(std::string_view(row.stream).substr(at, step));
+        }
         EXPECT_EQ(taken, row.bodyBytes) << row.name << " step " << step;
         EXPECT_EQ(body->Done(), !row.endsAtClose) << row.name;
         EXPECT_EQ(body->EndsAtClose(), row.endsAtClose) << row.name;
@@ -78,8 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"until close", "HTTP/1.1 200 OK\r\n\r\n", "GET", "all of it", 9, true}),
     [](const auto& info) {
         std::string name = info.param.name;
-        for (char& c : name)
+        for (char& c : name) {
             if (c == ' ') c = '_';
+        }
         return name;
     });
 

@@ -60,8 +60,9 @@ std::string HeaderValue(const std::string& head, const std::string& name) {
 std::vector<RangedGet> RangedGets(const std::vector<std::string>& heads) {
     std::vector<RangedGet> gets;
     for (const std::string& head : heads) {
-        if (head.compare(0, 4, "GET ") == 0)
+        if (head.compare(0, 4, "GET ") == 0) {
             gets.push_back({HeaderValue(head, "range"), HeaderValue(head, "if-match")});
+        }
     }
     return gets;
 }
@@ -85,13 +86,15 @@ protected:
         int replaced = 0;
         // The new file beside the target shows that the first answer, of the old version, began.
         const auto firstAnswerBegan = [&] {
-            for (const std::string& name : Entries(fs::path(path).parent_path()))
+            for (const std::string& name : Entries(fs::path(path).parent_path())) {
                 if (name.rfind(".velkora-", 0) == 0) return true;
+            }
             return false;
         };
         std::thread replacer([&] {
-            for (int wait = 0; wait < 3000 && !firstAnswerBegan(); ++wait)
+            for (int wait = 0; wait < 3000 && !firstAnswerBegan(); ++wait) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             SignedCurl other(*server_);
             replaced = static_cast<int>(other.Put(ObjectUrl(bucket_, "large"), replacement).status);
         });
@@ -314,8 +317,9 @@ TEST_F(ModuleDownload, TwoProcessesOnOnePathLeaveOneWholeObject) {
         std::string line = "timeout 120 " VELKORA_FMHOST_PATH " --plugin " VELKORA_MODULE_PATH;
         line += " 'VELK_UseCredentials(\"s3\";\"" + server_->accessKeyId + "\";\"" +
                 server_->secretKey + "\";\"region=" + server_->region + "\")'";
-        for (int round = 0; round < 4; ++round)
+        for (int round = 0; round < 4; ++round) {
             line += " 'VELK_GetObject(\"" + bucket_ + "\";\"" + key + "\";\"" + target + "\")'";
+        }
         return line + " > " + root_ + "/" + key + ".out 2>&1";
     };
     std::string results[2];

@@ -83,9 +83,10 @@ const std::vector<Operation> kRepeatable = {
 void Add(std::vector<FaultRow>& rows, const std::vector<Operation>& operations,
          const std::string& label, const FaultPlan& plan, std::optional<int> attempts, bool heals,
          int requests) {
-    for (Operation operation : operations)
+    for (Operation operation : operations) {
         rows.push_back({std::string(OperationName(operation)) + "_" + label, operation, plan,
                         attempts, heals, requests});
+    }
 }
 
 std::vector<FaultRow> Rows() {

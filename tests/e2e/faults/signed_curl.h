@@ -1,8 +1,7 @@
-#pragma once
-
 // A plain libcurl client that signs its requests with curl's own Signature V4, independent of the
 // sdk layer. The fault tests use it to drive the proxy by itself and to look at the gateway
 // directly, past the proxy. The handle is kept, so its connections are reused between requests.
+#pragma once
 
 #include <curl/curl.h>
 

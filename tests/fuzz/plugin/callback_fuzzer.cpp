@@ -15,7 +15,7 @@
 
 namespace {
 
-using velkora_fuzz::FuzzSession;
+using velkora::test::FuzzSession;
 
 constexpr int kMaxOperations = 16;
 constexpr uint32_t kMaxParameters = 8;
@@ -86,8 +86,9 @@ std::string DecimalText(FuzzedDataProvider& input) {
     std::string text = input.ConsumeBool() ? "-" : "";
     const auto digits = [&](int most) {
         const int count = input.ConsumeIntegralInRange(1, most);
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             text += static_cast<char>('0' + input.ConsumeIntegralInRange(0, 9));
+        }
     };
     digits(24);
     if (input.ConsumeBool()) {

@@ -14,7 +14,7 @@
 
 #include "tests/support/s3_server_env.h"
 
-namespace velkora_fuzz {
+namespace velkora::test {
 namespace {
 
 const std::u16string kOk = u"0";
@@ -150,4 +150,4 @@ std::u16string FuzzSession::Call(int16_t functionId, const fmhost::ParameterVect
     Fail("function " + std::to_string(functionId) + " is not registered");
 }
 
-}  // namespace velkora_fuzz
+}  // namespace velkora::test

@@ -13,7 +13,7 @@
 
 extern "C" void FMExternCallProc(FMExternCallRecord* record);
 
-namespace velkora_fuzz {
+namespace velkora::test {
 
 constexpr int16_t kHostVersion = 57;
 
@@ -60,4 +60,4 @@ private:
     fmhost::LiveObjects baseline_;
 };
 
-}  // namespace velkora_fuzz
+}  // namespace velkora::test

@@ -8,7 +8,7 @@
 #include "tests/support/fault_proxy.h"
 #include "tests/support/s3_server_env.h"
 
-namespace cloudtest {
+namespace velkora::test {
 namespace {
 
 using Buckets = SignedInSession;
@@ -157,4 +157,4 @@ TEST_F(Buckets, FailedListingAnswersEmptyAndRecordsTheFailure) {
 }
 
 }  // namespace
-}  // namespace cloudtest
+}  // namespace velkora::test

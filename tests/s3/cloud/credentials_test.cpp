@@ -7,7 +7,7 @@
 #include "tests/s3/cloud/signed_in_session.h"
 #include "tests/support/s3_server_env.h"
 
-namespace cloudtest {
+namespace velkora::test {
 namespace {
 
 class Credentials : public SignedInSession {
@@ -218,4 +218,4 @@ TEST_F(Credentials, RegionInCapitalsIsUsedAsStored) {
 }
 
 }  // namespace
-}  // namespace cloudtest
+}  // namespace velkora::test

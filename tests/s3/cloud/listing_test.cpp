@@ -11,7 +11,7 @@
 #include "tests/s3/cloud/signed_in_session.h"
 #include "tests/support/s3_server_env.h"
 
-namespace cloudtest {
+namespace velkora::test {
 namespace {
 
 class Listing : public SignedInSession {
@@ -226,4 +226,4 @@ TEST_F(Listing, CacheOutlivesDeletion) {
 }
 
 }  // namespace
-}  // namespace cloudtest
+}  // namespace velkora::test

@@ -6,7 +6,7 @@
 #include "tests/s3/cloud/signed_in_session.h"
 #include "tests/support/s3_server_env.h"
 
-namespace cloudtest {
+namespace velkora::test {
 namespace {
 
 class Objects : public SignedInSession {
@@ -156,4 +156,4 @@ INSTANTIATE_TEST_SUITE_P(Keys, AwkwardNames,
                                            "\xe6\x97\xa5\xe6\x9c\xac/\xe8\xaa\x9e.txt"));
 
 }  // namespace
-}  // namespace cloudtest
+}  // namespace velkora::test

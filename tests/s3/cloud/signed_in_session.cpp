@@ -15,7 +15,7 @@
 #include "platform/codepage.h"
 #include "tests/support/s3_server_env.h"
 
-namespace cloudtest {
+namespace velkora::test {
 
 CString W(const std::string& utf8) {
     return AnsiToWide(utf8);
@@ -132,4 +132,4 @@ std::string SignedInSession::ListWithS3Tool(const std::string& name) {
     return S3ToolOk({"ls", name});
 }
 
-}  // namespace cloudtest
+}  // namespace velkora::test

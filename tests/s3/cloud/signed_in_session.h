@@ -1,6 +1,5 @@
-#pragma once
-
 // A cloud session signed in to the local gateway, with a fresh bucket and a scratch folder.
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,7 @@
 #include "platform/cstring.h"
 #include "tests/support/fault_proxy.h"
 
-namespace cloudtest {
+namespace velkora::test {
 
 // A wide text from UTF-8, the session's 8-bit code page.
 CString W(const std::string& utf8);
@@ -73,4 +72,4 @@ protected:
     CString bucketW;
 };
 
-}  // namespace cloudtest
+}  // namespace velkora::test

@@ -10,7 +10,7 @@
 #include "tests/s3/cloud/signed_in_session.h"
 #include "tests/support/s3_server_env.h"
 
-namespace cloudtest {
+namespace velkora::test {
 namespace {
 
 constexpr const char16_t* kSaveFailed =
@@ -257,4 +257,4 @@ TEST_F(AsNobody, UnreadableFileIsNotUploaded) {
 }
 
 }  // namespace
-}  // namespace cloudtest
+}  // namespace velkora::test

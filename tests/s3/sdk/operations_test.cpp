@@ -16,7 +16,7 @@
 
 #include "tests/s3/sdk/sdk_fixture.h"
 
-namespace velkora::sdktest {
+namespace velkora::test {
 namespace {
 
 using namespace Aws::S3::Model;
@@ -253,4 +253,4 @@ TEST_F(OperationsTest, ContentTypeDefaultsToBinaryAndCanBeSet) {
 }
 
 }  // namespace
-}  // namespace velkora::sdktest
+}  // namespace velkora::test

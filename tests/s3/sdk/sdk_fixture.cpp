@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace velkora::sdktest {
+namespace velkora::test {
 
 ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
     if (const char* old = std::getenv(name)) saved_ = old;
@@ -113,4 +113,4 @@ std::string GatewayTest::Get(const std::string& key) {
     return ReadAll(got.GetResult().GetBody());
 }
 
-}  // namespace velkora::sdktest
+}  // namespace velkora::test

@@ -1,7 +1,6 @@
-#pragma once
-
 // What the S3 layer's tests against the local gateway share: clients made as the cloud
 // session makes them (a fresh one per call), a scratch bucket, and environment overrides.
+#pragma once
 
 #include <aws/core/Aws.h>
 #include <aws/s3/S3Client.h>
@@ -12,7 +11,7 @@
 
 #include "tests/support/s3_server_env.h"
 
-namespace velkora::sdktest {
+namespace velkora::test {
 
 // Sets (or unsets, for nullopt) one environment variable for the scope, then restores it.
 class ScopedEnv {
@@ -48,4 +47,4 @@ protected:
     std::string bucket_;
 };
 
-}  // namespace velkora::sdktest
+}  // namespace velkora::test

@@ -15,7 +15,7 @@
 #include "tests/s3/sdk/sdk_fixture.h"
 #include "tests/support/fault_proxy.h"
 
-namespace velkora::sdktest {
+namespace velkora::test {
 namespace {
 
 using namespace Aws::Internal;
@@ -138,4 +138,4 @@ TEST_F(StreamingUpload, BodyThatFailsPartWayIsNotRetried) {
 }
 
 }  // namespace
-}  // namespace velkora::sdktest
+}  // namespace velkora::test

@@ -17,7 +17,7 @@
 #include "tests/s3/sdk/sdk_fixture.h"
 #include "tests/support/fault_proxy.h"
 
-namespace velkora::sdktest {
+namespace velkora::test {
 namespace {
 
 using namespace Aws::S3::Model;
@@ -239,4 +239,4 @@ TEST_F(TransportTest, RefusedConnectionIsANetworkFailure) {
 }
 
 }  // namespace
-}  // namespace velkora::sdktest
+}  // namespace velkora::test

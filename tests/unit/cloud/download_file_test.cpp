@@ -9,9 +9,11 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "tests/unit/foundation/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
+
+using velkora::test::TempFolder;
 
 namespace fs = std::filesystem;
 

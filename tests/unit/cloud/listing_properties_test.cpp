@@ -27,11 +27,11 @@ class CachedListing {
 public:
     explicit CachedListing(std::vector<Object> objects, bool truncated = false,
                            std::string token = "")
-        : m_contents(std::move(objects)), m_isTruncated(truncated), m_token(std::move(token)) {}
+        : contents_(std::move(objects)), isTruncated_(truncated), token_(std::move(token)) {}
 
     PropertyAnswer Ask(const char16_t* name, int32_t index = 0) const {
         return AnswerListingProperty(CString(name), index,
-                                     ListingView{m_contents, m_isTruncated, m_token});
+                                     ListingView{contents_, isTruncated_, token_});
     }
     std::u16string Text(const char16_t* name, int32_t index = 0) const {
         const PropertyAnswer answer = Ask(name, index);
@@ -45,9 +45,9 @@ public:
     }
 
 private:
-    Aws::Vector<Object> m_contents;
-    bool m_isTruncated;
-    Aws::String m_token;
+    Aws::Vector<Object> contents_;
+    bool isTruncated_;
+    Aws::String token_;
 };
 
 TEST(ListingProperties, EmptyCacheAnswersListingNamesAndRefusesObjectNames) {

@@ -11,9 +11,11 @@
 #include <set>
 #include <string>
 
-#include "tests/unit/foundation/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
+
+using velkora::test::TempFolder;
 
 namespace fs = std::filesystem;
 using Target = FileReplacement::Target;
@@ -30,8 +32,9 @@ mode_t ModeOf(const std::string& path) {
 
 std::set<std::string> Entries(const std::string& folder) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
+    for (const auto& entry : fs::directory_iterator(folder)) {
         names.insert(entry.path().filename().string());
+    }
     return names;
 }
 

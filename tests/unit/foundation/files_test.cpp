@@ -9,9 +9,11 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
+
+using velkora::test::TempFolder;
 
 class PlatformFiles : public ::testing::Test {
 protected:

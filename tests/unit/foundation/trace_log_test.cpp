@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
+
+using velkora::test::TempFolder;
 
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

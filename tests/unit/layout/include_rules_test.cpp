@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/foundation/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
+
+using velkora::test::TempFolder;
 
 namespace fs = std::filesystem;
 

@@ -40,8 +40,9 @@ TEST(IsVirtualHostableBucket, OneLowerCaseDnsLabel) {
         {"my bucket", false},
         {"a/b", false},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(IsVirtualHostableBucket(c.bucket), c.hostable) << c.bucket;
+    }
 }
 
 struct TargetCase {

@@ -80,8 +80,9 @@ TEST(ResponseBuffer, AReadErrorOfTheSpilledPartIsAnError) {
     const std::set<int> before = UnlinkedTemporaryFiles();
     ASSERT_TRUE(buffer.Append(content.data(), content.size()));
     std::set<int> spill;
-    for (int descriptor : UnlinkedTemporaryFiles())
+    for (int descriptor : UnlinkedTemporaryFiles()) {
         if (!before.count(descriptor)) spill.insert(descriptor);
+    }
     ASSERT_EQ(spill.size(), 1u) << "the spill file";
     // The spill file's descriptor now names a file that cannot be read.
     const int writeOnly = open("/dev/null", O_WRONLY | O_CLOEXEC);

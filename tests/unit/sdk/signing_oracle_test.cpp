@@ -405,8 +405,9 @@ TEST(SigningAgainstBotocore, EveryHardCaseSignsAlike) {
         request.headers.insert(request.headers.end(), c.extraHeaders.begin(), c.extraHeaders.end());
         request.headers.emplace_back("X-Amz-Date", kAmzDate);
         request.headers.emplace_back("X-Amz-Content-SHA256", request.payloadHash);
-        if (!c.sessionToken.empty())
+        if (!c.sessionToken.empty()) {
             request.headers.emplace_back("X-Amz-Security-Token", c.sessionToken);
+        }
         const auto signature =
             SignV4(request, {kAccessKey, kSecretKey, c.sessionToken}, {kAmzDate, c.region, "s3"})
                 .value();

@@ -30,8 +30,9 @@ int FirstTooSlow(const std::vector<Reading>& readings) {
 std::vector<Reading> Steady(std::int64_t bytesPerSecond, int stepMs, int untilMs,
                             std::int64_t startAt = 0) {
     std::vector<Reading> readings;
-    for (int at = 0; at <= untilMs; at += stepMs)
+    for (int at = 0; at <= untilMs; at += stepMs) {
         readings.push_back({at, startAt + bytesPerSecond * at / 1000});
+    }
     return readings;
 }
 
@@ -52,8 +53,9 @@ TEST(ThroughputWatch, TheWindowSlidesOverTheLastThirtySeconds) {
     EXPECT_EQ(FirstTooSlow(burst), 31000);
     // A burst of 30 KiB every 25 s keeps every 30 s window above the limit.
     std::vector<Reading> bursts;
-    for (int at = 0; at <= 200000; at += 1000)
+    for (int at = 0; at <= 200000; at += 1000) {
         bursts.push_back({at, static_cast<std::int64_t>(at / 25000 + 1) * 40 * 1024});
+    }
     EXPECT_EQ(FirstTooSlow(bursts), -1);
 }
 

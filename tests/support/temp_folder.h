@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+namespace velkora::test {
+
 class TempFolder {
 public:
     TempFolder() {
@@ -27,3 +29,5 @@ public:
 private:
     std::string path_;
 };
+
+}  // namespace velkora::test
