@@ -17,6 +17,7 @@
 
 extern char** environ;
 
+namespace velkora::test {
 namespace {
 
 constexpr size_t kMaxBucketName = 63;
@@ -181,3 +182,5 @@ S3ToolRun RunS3Tool(const std::vector<std::string>& arguments) {
     run.err = ReadAll(err);
     return run;
 }
+
+}  // namespace velkora::test

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace velkora::test {
+
 // The local S3 gateway that the CTest fixture starts for tests labelled s3.
 struct S3ServerEnv {
     std::string endpoint;  // http://127.0.0.1:PORT
@@ -33,3 +35,5 @@ struct S3ToolRun {
     std::string err;
 };
 S3ToolRun RunS3Tool(const std::vector<std::string>& arguments);
+
+}  // namespace velkora::test

@@ -126,13 +126,11 @@ CallOutcome FaultedSession::RunThroughProxy(Operation operation, const FaultPlan
 }
 
 CallOutcome FaultedSession::Outcome(const std::u16string& answer) {
-    using velkora_e2e::Texts;
     return {answer, Answer("VELK_GetLastError", Texts({u"1"})),
             Answer("VELK_GetLastError", Texts({u"2"}))};
 }
 
 CallOutcome FaultedSession::Run(Operation operation) {
-    using velkora_e2e::Texts;
     const std::u16string bucket = Wide(bucket_);
     std::u16string answer;
     switch (operation) {

@@ -40,7 +40,7 @@ struct CallOutcome {
     std::u16string errorNumber;
 };
 
-class FaultedSession : public velkora_e2e::ModuleTest {
+class FaultedSession : public ModuleTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -25,7 +25,6 @@ namespace velkora::test {
 namespace {
 
 namespace fs = std::filesystem;
-using velkora_e2e::Texts;
 
 constexpr size_t kMiB = 1024 * 1024;
 constexpr std::chrono::seconds kCallLimit{60};

@@ -34,8 +34,8 @@ protected:
 
     CallOutcome PostLarge() {
         CallDeadline deadline("VELK_PostObject of 40 MiB", 120s);
-        return Outcome(Answer("VELK_PostObject",
-                              velkora_e2e::Texts({Wide(bucket_), u"large", Wide(path_), u""})));
+        return Outcome(
+            Answer("VELK_PostObject", Texts({Wide(bucket_), u"large", Wide(path_), u""})));
     }
 
     std::string OpenUploads() {
@@ -60,7 +60,7 @@ FaultPlan ResetInPartBodies(int firstRequests) {
 TEST_F(MultipartUpload, RefusedWholeGoesInPartsAndReadsBackByteForByte) {
     UseProxy(FaultPlan{}, 1);
     const CallOutcome outcome = PostLarge();
-    ASSERT_EQ(outcome.answer, u"0") << velkora_e2e::Printable(outcome.errorText);
+    ASSERT_EQ(outcome.answer, u"0") << Printable(outcome.errorText);
     EXPECT_EQ(proxy_->Requests(), kRequestsOfAWholeUpload);
     UseGateway();
     const S3ToolRun head = RunS3Tool({"head", bucket_, "large"});
@@ -75,7 +75,7 @@ TEST_F(MultipartUpload, PartsGoUnsignedInsideTls) {
     const CallOutcome outcome = PostLarge();
     unsetenv("AWS_CA_BUNDLE");
     UseGateway();
-    ASSERT_EQ(outcome.answer, u"0") << velkora_e2e::Printable(outcome.errorText);
+    ASSERT_EQ(outcome.answer, u"0") << Printable(outcome.errorText);
     EXPECT_TRUE(StoredObject(bucket_, "large") == content_);
     EXPECT_EQ(OpenUploads(), "");
 }
@@ -85,7 +85,7 @@ TEST_F(MultipartUpload, PartResetHealsByItsOwnRetry) {
     // the third is a part.
     UseProxy(ResetInPartBodies(3), std::nullopt);
     const CallOutcome outcome = PostLarge();
-    ASSERT_EQ(outcome.answer, u"0") << velkora_e2e::Printable(outcome.errorText);
+    ASSERT_EQ(outcome.answer, u"0") << Printable(outcome.errorText);
     EXPECT_EQ(proxy_->Requests(), kRequestsOfAWholeUpload + 1) << "only the reset part again";
     UseGateway();
     EXPECT_TRUE(StoredObject(bucket_, "large") == content_);
@@ -97,7 +97,7 @@ TEST_F(MultipartUpload, FailedPartAbortsTheUpload) {
     EXPECT_EQ(outcome.answer, u"!!ERROR!!");
     EXPECT_EQ(outcome.errorNumber, u"-17000");
     EXPECT_NE(outcome.errorText.find(u"curlCode: "), std::u16string::npos)
-        << velkora_e2e::Printable(outcome.errorText);
+        << Printable(outcome.errorText);
     int aborts = 0;
     for (const std::string& head : proxy_->RequestHeads()) {
         aborts += head.rfind("DELETE ", 0) == 0 && head.find("uploadId=") != std::string::npos;

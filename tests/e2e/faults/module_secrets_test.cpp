@@ -13,7 +13,6 @@ namespace velkora::test {
 namespace {
 
 namespace fs = std::filesystem;
-using velkora_e2e::Texts;
 
 std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());

@@ -38,8 +38,8 @@ protected:
     // Uploads path as "earlier" with the delete flag, bounded in time.
     CallOutcome Post(const std::string& path) {
         CallDeadline deadline("VELK_PostObject of " + path, 60s);
-        return Outcome(Answer("VELK_PostObject",
-                              velkora_e2e::Texts({Wide(bucket_), u"earlier", Wide(path), u"1"})));
+        return Outcome(
+            Answer("VELK_PostObject", Texts({Wide(bucket_), u"earlier", Wide(path), u"1"})));
     }
 
     static std::u16string Detail(const CallOutcome& outcome) {
@@ -143,7 +143,7 @@ TEST_F(ModuleUpload, PlainHttpBodyGoesChunkSigned) {
     UseProxy(FaultPlan{}, 1);
     const std::string path = files_ + "/upload";
     const CallOutcome outcome = Post(path);
-    ASSERT_EQ(outcome.answer, u"0") << velkora_e2e::Printable(outcome.errorText);
+    ASSERT_EQ(outcome.answer, u"0") << Printable(outcome.errorText);
     ASSERT_EQ(proxy_->RequestHeads().size(), 1u);
     const std::string head = proxy_->RequestHeads().front();
     EXPECT_NE(head.find("x-amz-content-sha256: STREAMING-AWS4-HMAC-SHA256-PAYLOAD"),

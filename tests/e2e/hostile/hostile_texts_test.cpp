@@ -19,7 +19,7 @@
 #include "tests/support/fault_proxy.h"
 #include "tests/support/s3_server_env.h"
 
-namespace velkora_e2e {
+namespace velkora::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -381,4 +381,4 @@ INSTANTIATE_TEST_SUITE_P(Regions, HostileRegions,
                          [](const auto& info) { return "Region" + std::to_string(info.index); });
 
 }  // namespace
-}  // namespace velkora_e2e
+}  // namespace velkora::test

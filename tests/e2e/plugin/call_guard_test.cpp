@@ -6,7 +6,7 @@
 
 #include "tests/e2e/plugin/module_test.h"
 
-namespace velkora_e2e {
+namespace velkora::test {
 namespace {
 
 constexpr int kCallsPerThread = 400;
@@ -85,4 +85,4 @@ TEST_F(ModuleTest, CallsFromSeveralThreadsRunOneAfterAnother) {
 }
 
 }  // namespace
-}  // namespace velkora_e2e
+}  // namespace velkora::test

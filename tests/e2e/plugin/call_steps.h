@@ -10,7 +10,7 @@
 
 #include "tests/e2e/plugin/module_test.h"
 
-namespace velkora_e2e {
+namespace velkora::test {
 
 inline const std::u16string kStepOk = u"0";
 inline const std::u16string kStepError = u"!!ERROR!!";
@@ -40,4 +40,4 @@ protected:
     }
 };
 
-}  // namespace velkora_e2e
+}  // namespace velkora::test

@@ -5,7 +5,7 @@
 
 #include "tests/e2e/plugin/module_test.h"
 
-namespace velkora_e2e {
+namespace velkora::test {
 namespace {
 
 const std::u16string kError = u"!!ERROR!!";
@@ -154,4 +154,4 @@ INSTANTIATE_TEST_SUITE_P(Callbacks, HostFailures,
                          });
 
 }  // namespace
-}  // namespace velkora_e2e
+}  // namespace velkora::test

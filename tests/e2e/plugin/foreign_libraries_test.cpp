@@ -18,7 +18,7 @@
 #include "tests/e2e/plugin/module_test.h"
 #include "tests/support/s3_server_env.h"
 
-namespace velkora_e2e {
+namespace velkora::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -126,4 +126,4 @@ TEST_F(ForeignLibraries, AWholeSessionOverHttpAndHttpsBindsTheModuleOnlyToGlibcA
 }
 
 }  // namespace
-}  // namespace velkora_e2e
+}  // namespace velkora::test

@@ -11,7 +11,7 @@
 #include "tests/e2e/plugin/module_test.h"
 #include "tests/support/s3_server_env.h"
 
-namespace velkora_e2e {
+namespace velkora::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -215,4 +215,4 @@ TEST_F(GatewaySession, TheContentIndexIsReadAsANumber) {
 }
 
 }  // namespace
-}  // namespace velkora_e2e
+}  // namespace velkora::test

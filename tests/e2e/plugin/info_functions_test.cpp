@@ -3,7 +3,7 @@
 
 #include "tests/e2e/plugin/module_test.h"
 
-namespace velkora_e2e {
+namespace velkora::test {
 namespace {
 
 const std::u16string kLong = u"Velkora 1.0.0.0 64 bit";
@@ -111,4 +111,4 @@ TEST_F(ModuleTest, LastErrorOfAFailedVersionHasNoDetail) {
 }
 
 }  // namespace
-}  // namespace velkora_e2e
+}  // namespace velkora::test

@@ -4,7 +4,7 @@
 
 #include "tests/e2e/plugin/module_test.h"
 
-namespace velkora_e2e {
+namespace velkora::test {
 namespace {
 
 struct InitCase {
@@ -301,4 +301,4 @@ TEST(ModuleExports, OnlyTheEntryPoint) {
 }
 
 }  // namespace
-}  // namespace velkora_e2e
+}  // namespace velkora::test

@@ -13,7 +13,7 @@
 #include "tests/e2e/plugin/call_steps.h"
 #include "tests/support/s3_server_env.h"
 
-namespace velkora_e2e {
+namespace velkora::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -201,4 +201,4 @@ TEST_F(Listings, CreateFolderStepWithItsRegion) {
 }
 
 }  // namespace
-}  // namespace velkora_e2e
+}  // namespace velkora::test

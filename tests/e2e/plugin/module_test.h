@@ -14,7 +14,7 @@
 #include "host/plugin_loader.h"
 #include "host/registration_tables.h"
 
-namespace velkora_e2e {
+namespace velkora::test {
 
 constexpr int16_t kCurrentHostVersion = 57;
 
@@ -75,4 +75,4 @@ protected:
     bool initialized_ = false;
 };
 
-}  // namespace velkora_e2e
+}  // namespace velkora::test

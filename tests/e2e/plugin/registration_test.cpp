@@ -1,7 +1,7 @@
 // What the module registers: every row of its function table and every script-step definition.
 #include "tests/e2e/plugin/module_test.h"
 
-namespace velkora_e2e {
+namespace velkora::test {
 namespace {
 
 struct FunctionCase {
@@ -199,4 +199,4 @@ TEST_F(ModuleTest, AScriptStepAnswersLikeItsFunction) {
 }
 
 }  // namespace
-}  // namespace velkora_e2e
+}  // namespace velkora::test

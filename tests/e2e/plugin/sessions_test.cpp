@@ -14,7 +14,7 @@
 #include "tests/support/fault_proxy.h"
 #include "tests/support/s3_server_env.h"
 
-namespace velkora_e2e {
+namespace velkora::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -181,4 +181,4 @@ TEST_F(Sessions, ATricklingSenderTimesOut) {
 }
 
 }  // namespace
-}  // namespace velkora_e2e
+}  // namespace velkora::test

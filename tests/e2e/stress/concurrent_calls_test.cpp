@@ -18,7 +18,7 @@
 #include "tests/e2e/plugin/module_test.h"
 #include "tests/support/s3_server_env.h"
 
-namespace velkora_e2e {
+namespace velkora::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -216,4 +216,4 @@ TEST_F(ConcurrentCalls, SixteenThreadsMixingEveryFunctionInOneSession) {
 }
 
 }  // namespace
-}  // namespace velkora_e2e
+}  // namespace velkora::test

@@ -13,6 +13,7 @@
 
 #include "tests/support/s3_server_env.h"
 
+namespace velkora::test {
 namespace {
 
 using ::testing::HasSubstr;
@@ -127,3 +128,4 @@ TEST(S3Bed, FreshBucketNamesAreDistinctDnsLabels) {
 }
 
 }  // namespace
+}  // namespace velkora::test

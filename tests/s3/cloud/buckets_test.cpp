@@ -20,21 +20,21 @@ constexpr const char* kEmptyBodyHash =
 TEST_F(Buckets, NameChecks) {
     const CString empty(u"");
     for (const CString* name : {static_cast<const CString*>(nullptr), &empty}) {
-        EXPECT_FALSE(session->CreateFolder(name, nullptr));
+        EXPECT_FALSE(session_->CreateFolder(name, nullptr));
         EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
         EXPECT_EQ(LastDetail(), u"Folder name cannot be empty.");
-        EXPECT_FALSE(session->DeleteFolder(name));
+        EXPECT_FALSE(session_->DeleteFolder(name));
         EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
         EXPECT_EQ(LastDetail(), u"Folder name cannot be empty.");
     }
 }
 
 TEST_F(Buckets, ListAllFoldersEndsEveryNameWithLineFeed) {
-    const CString list = session->ListAllFolders();
+    const CString list = session_->ListAllFolders();
     EXPECT_EQ(LastCode(), 0);
     EXPECT_EQ(LastMessage(), u"Success");
     const std::string text = Utf8(list);
-    EXPECT_NE(("\n" + text).find("\n" + bucket + "\n"), std::string::npos) << text;
+    EXPECT_NE(("\n" + text).find("\n" + bucket_ + "\n"), std::string::npos) << text;
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
 }
@@ -43,7 +43,7 @@ TEST_F(Buckets, CreateInTheGatewayRegion) {
     ASSERT_TRUE(SignIn(W("region=" + S3Server().region).GetString()));
     const std::string name = FreshBucketName("region");
     const CString nameW = W(name);
-    ASSERT_TRUE(session->CreateFolder(&nameW, nullptr)) << Utf8(CString(LastDetail().c_str()));
+    ASSERT_TRUE(session_->CreateFolder(&nameW, nullptr)) << Utf8(CString(LastDetail().c_str()));
     EXPECT_EQ(LastCode(), 0);
     EXPECT_EQ(S3ToolOk({"ls", name}), "");
 }
@@ -56,7 +56,7 @@ TEST_F(Buckets, DefaultRegionSendsNoConstraint) {
         ASSERT_TRUE(SignIn(options));
         const CString name = W(FreshBucketName("default"));
         const WireTap tap;
-        EXPECT_TRUE(session->CreateFolder(&name, nullptr)) << Utf8(CString(LastDetail().c_str()));
+        EXPECT_TRUE(session_->CreateFolder(&name, nullptr)) << Utf8(CString(LastDetail().c_str()));
         const auto heads = tap.Heads();
         ASSERT_EQ(heads.size(), 1u);
         EXPECT_EQ(HeaderOf(heads[0], "x-amz-content-sha256"), kEmptyBodyHash) << heads[0];
@@ -68,7 +68,7 @@ TEST_F(Buckets, NewerRegionIsSentAsConstraint) {
     ASSERT_TRUE(SignIn(u"region=eu-north-1"));
     const CString name = W(FreshBucketName("newer"));
     const WireTap tap;
-    EXPECT_FALSE(session->CreateFolder(&name, nullptr));
+    EXPECT_FALSE(session_->CreateFolder(&name, nullptr));
     const auto heads = tap.Heads();
     ASSERT_EQ(heads.size(), 1u);
     EXPECT_NE(HeaderOf(heads[0], "x-amz-content-sha256"), kEmptyBodyHash) << heads[0];
@@ -95,7 +95,7 @@ TEST_F(Buckets, AFolderOfItsOwnRegion) {
     for (const auto& row : rows) {
         const CString name = W(FreshBucketName("own"));
         const WireTap tap;
-        EXPECT_EQ(session->CreateFolder(&name, row.region), row.created);
+        EXPECT_EQ(session_->CreateFolder(&name, row.region), row.created);
         EXPECT_EQ(LastDetail(), row.detail);
         const auto heads = tap.Heads();
         ASSERT_EQ(heads.size(), 1u);
@@ -105,13 +105,13 @@ TEST_F(Buckets, AFolderOfItsOwnRegion) {
             << heads[0];
         if (row.created) {
             EXPECT_EQ(S3ToolOk({"ls", Utf8(name)}), "");
-            EXPECT_TRUE(session->DeleteFolder(&name));
+            EXPECT_TRUE(session_->DeleteFolder(&name));
         }
     }
     for (const char16_t* bad : {u"eu north 1", u"x@127.0.0.1:9/#", u"eu-west-1\r\n"}) {
         const CString name = W(FreshBucketName("own")), region(bad);
         const WireTap tap;
-        EXPECT_FALSE(session->CreateFolder(&name, &region));
+        EXPECT_FALSE(session_->CreateFolder(&name, &region));
         EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
         EXPECT_EQ(LastDetail(), u"Region is invalid.");
         EXPECT_TRUE(tap.Heads().empty());
@@ -120,7 +120,7 @@ TEST_F(Buckets, AFolderOfItsOwnRegion) {
 
 TEST_F(Buckets, BlankNameGoesToTheService) {
     const CString blank(u" ");
-    EXPECT_FALSE(session->CreateFolder(&blank, nullptr));
+    EXPECT_FALSE(session_->CreateFolder(&blank, nullptr));
     EXPECT_EQ(LastCode(), kErrorCloudService);
     EXPECT_FALSE(LastDetail().empty());
 }
@@ -128,19 +128,19 @@ TEST_F(Buckets, BlankNameGoesToTheService) {
 TEST_F(Buckets, DeleteRefusesANonEmptyBucketThenDeletes) {
     WriteFile(Scratch("f"), "content");
     const CString key(u"k"), path = W(Scratch("f"));
-    ASSERT_TRUE(session->PostObject(&bucketW, &key, &path, false));
-    EXPECT_FALSE(session->DeleteFolder(&bucketW));
+    ASSERT_TRUE(session_->PostObject(&bucketW_, &key, &path, false));
+    EXPECT_FALSE(session_->DeleteFolder(&bucketW_));
     EXPECT_EQ(LastCode(), kErrorCloudService);
     EXPECT_NE(LastDetail().find(u"BucketNotEmpty"), std::u16string::npos);
-    ASSERT_TRUE(session->DeleteObject(&bucketW, &key));
-    EXPECT_TRUE(session->DeleteFolder(&bucketW)) << Utf8(CString(LastDetail().c_str()));
-    EXPECT_EQ(("\n" + Utf8(session->ListAllFolders())).find("\n" + bucket + "\n"),
+    ASSERT_TRUE(session_->DeleteObject(&bucketW_, &key));
+    EXPECT_TRUE(session_->DeleteFolder(&bucketW_)) << Utf8(CString(LastDetail().c_str()));
+    EXPECT_EQ(("\n" + Utf8(session_->ListAllFolders())).find("\n" + bucket_ + "\n"),
               std::string::npos);
 }
 
 TEST_F(Buckets, DeleteOfAMissingBucketRecordsTheServiceMessage) {
     const CString name = W(FreshBucketName("missing"));
-    EXPECT_FALSE(session->DeleteFolder(&name));
+    EXPECT_FALSE(session_->DeleteFolder(&name));
     EXPECT_EQ(LastCode(), kErrorCloudService);
     EXPECT_EQ(LastMessage(), u"Undefined error. ");
     EXPECT_NE(LastDetail().find(u"NoSuchBucket"), std::u16string::npos);
@@ -151,7 +151,7 @@ TEST_F(Buckets, FailedListingAnswersEmptyAndRecordsTheFailure) {
     plan.fault = velkora::test::Fault::kInternalError;
     velkora::test::FaultProxy proxy(S3Server().endpoint, plan);
     const EndpointOverride override("http://127.0.0.1:" + std::to_string(proxy.Port()));
-    EXPECT_EQ(session->ListAllFolders(), CString(u""));
+    EXPECT_EQ(session_->ListAllFolders(), CString(u""));
     EXPECT_EQ(LastCode(), kErrorCloudService);
     EXPECT_EQ(LastDetail(), u"We encountered an internal error. Please try again.");
 }

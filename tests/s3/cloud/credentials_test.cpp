@@ -15,10 +15,10 @@ protected:
     bool SignInWith(const std::string& user, const std::string& secret,
                     const char16_t* serviceWord = u"s3") {
         const CString service(serviceWord), userW = W(user), secretW = W(secret);
-        return session->UseCredentials(&service, &userW, &secretW, nullptr);
+        return session_->UseCredentials(&service, &userW, &secretW, nullptr);
     }
     bool ListBucket() {
-        return session->FetchFolderContents(&bucketW, nullptr, nullptr, nullptr, nullptr);
+        return session_->FetchFolderContents(&bucketW_, nullptr, nullptr, nullptr, nullptr);
     }
 };
 
@@ -54,15 +54,15 @@ TEST_P(FailedSignIn, SignsTheSessionOut) {
     const CString password = W(row.withPassword ? "not-the-secret" : "");
     const CString options(row.options);
     ClearPluginError(g_pPluginError.get());
-    EXPECT_FALSE(session->UseCredentials(&service, &user, row.withPassword ? &password : nullptr,
-                                         row.options ? &options : nullptr));
+    EXPECT_FALSE(session_->UseCredentials(&service, &user, row.withPassword ? &password : nullptr,
+                                          row.options ? &options : nullptr));
     EXPECT_EQ(LastCode(), row.code);
     EXPECT_EQ(LastDetail(), row.detail);
-    EXPECT_FALSE(session->FetchFolderContents(&bucketW, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(session_->FetchFolderContents(&bucketW_, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(LastDetail(), u"Invalid service module specified");
-    EXPECT_EQ(session->ListAllFolders(), CString(u"!!ERROR!!"));
+    EXPECT_EQ(session_->ListAllFolders(), CString(u"!!ERROR!!"));
     ASSERT_TRUE(SignIn());
-    EXPECT_TRUE(session->FetchFolderContents(&bucketW, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(session_->FetchFolderContents(&bucketW_, nullptr, nullptr, nullptr, nullptr));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Credentials, WrongKeysLeaveANewSessionUnauthenticated) {
-    session = CreateVKFuncsSession();
+    session_ = CreateVKFuncsSession();
     EXPECT_FALSE(SignInWith("NOSUCHKEY", "not-the-secret"));
     EXPECT_EQ(LastDetail(), u"Failed to authenticate.");
     EXPECT_FALSE(ListBucket());
@@ -90,20 +90,20 @@ TEST_F(Credentials, WrongKeysLeaveANewSessionUnauthenticated) {
 TEST_F(Credentials, ListingCacheGoesWithOtherKeys) {
     WriteFile(Scratch("f"), "x");
     const CString key(u"kept"), path = W(Scratch("f"));
-    ASSERT_TRUE(session->PostObject(&bucketW, &key, &path, false));
+    ASSERT_TRUE(session_->PostObject(&bucketW_, &key, &path, false));
     ASSERT_TRUE(ListBucket());
     const CString count(u"count"), keyName(u"key");
     ASSERT_TRUE(SignIn(u"region=eu-central-1"));
-    EXPECT_EQ(session->GetPropertyForFolderContent(&count, 0), CString(u"1"));
-    EXPECT_EQ(session->GetPropertyForFolderContent(&keyName, 0), CString(u"kept"));
+    EXPECT_EQ(session_->GetPropertyForFolderContent(&count, 0), CString(u"1"));
+    EXPECT_EQ(session_->GetPropertyForFolderContent(&keyName, 0), CString(u"kept"));
 
     ASSERT_TRUE(SignInWith(S3Server().otherAccessKeyId, S3Server().otherSecretKey));
-    EXPECT_EQ(session->GetPropertyForFolderContent(&count, 0), CString(u"0"));
-    EXPECT_EQ(session->GetPropertyForFolderContent(&keyName, 0), CString(u"!!ERROR!!"));
+    EXPECT_EQ(session_->GetPropertyForFolderContent(&count, 0), CString(u"0"));
+    EXPECT_EQ(session_->GetPropertyForFolderContent(&keyName, 0), CString(u"!!ERROR!!"));
     EXPECT_EQ(LastDetail(), u"No folder contents to access.");
     // The first account's listing does not come back with its keys either.
     ASSERT_TRUE(SignIn());
-    EXPECT_EQ(session->GetPropertyForFolderContent(&count, 0), CString(u"0"));
+    EXPECT_EQ(session_->GetPropertyForFolderContent(&count, 0), CString(u"0"));
 }
 
 // The region in the signature's scope of the one request a call sent.
@@ -141,7 +141,7 @@ TEST_P(SignedRegions, ReachTheirRequests) {
     }
     {
         const WireTap tap;
-        session->ListAllFolders();
+        session_->ListAllFolders();
         EXPECT_EQ(SignedRegion(tap), row.accountRegion);
     }
     {
@@ -152,7 +152,7 @@ TEST_P(SignedRegions, ReachTheirRequests) {
     {
         const WireTap tap;
         const CString missing = W(FreshBucketName("missing"));
-        session->DeleteFolder(&missing);
+        session_->DeleteFolder(&missing);
         EXPECT_EQ(SignedRegion(tap), row.bucketRegion);
     }
 }
@@ -193,7 +193,7 @@ TEST_P(CredentialOptions, RegionReachesTheBucketConstraint) {
     }
     ASSERT_TRUE(SignIn(options.empty() ? nullptr : W(options).GetString()));
     const CString name = W(FreshBucketName("opt"));
-    EXPECT_EQ(session->CreateFolder(&name, nullptr), GetParam().created)
+    EXPECT_EQ(session_->CreateFolder(&name, nullptr), GetParam().created)
         << Utf8(CString(LastDetail().c_str()));
 }
 
@@ -213,7 +213,7 @@ TEST_F(Credentials, RegionInCapitalsIsUsedAsStored) {
     // Requests are signed for the region as written and still reach the bucket.
     EXPECT_TRUE(ListBucket()) << Utf8(CString(LastDetail().c_str()));
     const CString name = W(FreshBucketName("caps"));
-    EXPECT_FALSE(session->CreateFolder(&name, nullptr));
+    EXPECT_FALSE(session_->CreateFolder(&name, nullptr));
     EXPECT_EQ(LastDetail(), u"The specified location-constraint is not valid");
 }
 

@@ -19,37 +19,37 @@ protected:
     void Put(const std::string& key, const std::string& content = "x") {
         WriteFile(Scratch("body"), content);
         const CString keyW = W(key), path = W(Scratch("body"));
-        ASSERT_TRUE(session->PostObject(&bucketW, &keyW, &path, false))
+        ASSERT_TRUE(session_->PostObject(&bucketW_, &keyW, &path, false))
             << Utf8(CString(LastDetail().c_str()));
     }
     bool List(const char16_t* prefix = nullptr, const char16_t* delimiter = nullptr,
               const char16_t* maxKeys = nullptr, const CString* token = nullptr) {
         const CString prefixW(prefix), delimiterW(delimiter), maxKeysW(maxKeys);
-        return session->FetchFolderContents(&bucketW, prefix ? &prefixW : nullptr,
-                                            delimiter ? &delimiterW : nullptr,
-                                            maxKeys ? &maxKeysW : nullptr, token);
+        return session_->FetchFolderContents(&bucketW_, prefix ? &prefixW : nullptr,
+                                             delimiter ? &delimiterW : nullptr,
+                                             maxKeys ? &maxKeysW : nullptr, token);
     }
     std::string Ask(const char16_t* name, int32_t index = 0) {
         const CString nameW(name);
-        return Utf8(session->GetPropertyForFolderContent(&nameW, index));
+        return Utf8(session_->GetPropertyForFolderContent(&nameW, index));
     }
 };
 
 TEST_F(Listing, FolderCheck) {
     const CString empty(u"");
-    EXPECT_FALSE(session->FetchFolderContents(nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(session_->FetchFolderContents(nullptr, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
     EXPECT_EQ(LastDetail(), u"Folder ID cannot be empty.");
-    EXPECT_FALSE(session->FetchFolderContents(&empty, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(session_->FetchFolderContents(&empty, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(LastDetail(), u"Folder ID cannot be empty.");
 }
 
 TEST_F(Listing, PropertyChecks) {
     const CString empty(u"");
-    EXPECT_EQ(session->GetPropertyForFolderContent(nullptr, 0), CString(kResultError));
+    EXPECT_EQ(session_->GetPropertyForFolderContent(nullptr, 0), CString(kResultError));
     EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
     EXPECT_EQ(LastDetail(), u"Property name cannot be empty.");
-    EXPECT_EQ(session->GetPropertyForFolderContent(&empty, 0), CString(kResultError));
+    EXPECT_EQ(session_->GetPropertyForFolderContent(&empty, 0), CString(kResultError));
     EXPECT_EQ(LastDetail(), u"Property name cannot be empty.");
     // A fresh session has nothing cached.
     EXPECT_EQ(Ask(u"count"), "0");
@@ -117,7 +117,7 @@ TEST_F(Listing, ObjectProperties) {
     EXPECT_EQ(Ask(u"link", 0), "");
     EXPECT_EQ(LastMessage(), u"Success");
     // The ETag as the service sends it, quotation marks included.
-    const std::string head = S3ToolOk({"head", bucket, "photos/2019/img.jpg"});
+    const std::string head = S3ToolOk({"head", bucket_, "photos/2019/img.jpg"});
     const std::string etag = Ask(u"etag", 0);
     ASSERT_GE(etag.size(), 2u);
     EXPECT_EQ(etag.front(), '"');
@@ -210,7 +210,7 @@ TEST_F(Listing, EmptyResultEmptiesTheCacheAndAFailureKeepsIt) {
 
     ASSERT_TRUE(List());
     const CString missing = W(FreshBucketName("missing"));
-    EXPECT_FALSE(session->FetchFolderContents(&missing, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(session_->FetchFolderContents(&missing, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(LastCode(), kErrorCloudService);
     EXPECT_NE(LastDetail().find(u"NoSuchBucket"), std::u16string::npos);
     EXPECT_EQ(Ask(u"count"), "1");
@@ -221,7 +221,7 @@ TEST_F(Listing, CacheOutlivesDeletion) {
     Put("gone");
     ASSERT_TRUE(List());
     const CString key(u"gone");
-    ASSERT_TRUE(session->DeleteObject(&bucketW, &key));
+    ASSERT_TRUE(session_->DeleteObject(&bucketW_, &key));
     EXPECT_EQ(Ask(u"key"), "gone");
 }
 

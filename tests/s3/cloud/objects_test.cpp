@@ -13,7 +13,7 @@ class Objects : public SignedInSession {
 protected:
     void Seed(const std::string& key, const std::string& content) {
         WriteFile(Scratch("seed"), content);
-        S3ToolOk({"put", bucket, key, Scratch("seed")});
+        S3ToolOk({"put", bucket_, key, Scratch("seed")});
     }
     std::string Fetched(const std::string& inBucket, const std::string& key) {
         S3ToolOk({"get", inBucket, key, Scratch("fetched")});
@@ -21,7 +21,7 @@ protected:
     }
     bool Copy(const std::string& fromKey, const std::string& toBucket, const std::string& toKey) {
         const CString from = W(fromKey), destination = W(toBucket), to = W(toKey);
-        return session->CopyObject(&bucketW, &from, &destination, &to);
+        return session_->CopyObject(&bucketW_, &from, &destination, &to);
     }
 };
 
@@ -46,8 +46,8 @@ TEST_F(Objects, CopyArgumentChecksInOrder) {
         {&slashed, &a, &a, &a, u"Source Folder ID is blank or invalid."},
     };
     for (const auto& row : rows) {
-        EXPECT_FALSE(session->CopyObject(row.sourceFolder, row.sourceObject, row.destinationFolder,
-                                         row.destinationObject));
+        EXPECT_FALSE(session_->CopyObject(row.sourceFolder, row.sourceObject, row.destinationFolder,
+                                          row.destinationObject));
         EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
         EXPECT_EQ(LastDetail(), row.detail);
     }
@@ -55,23 +55,23 @@ TEST_F(Objects, CopyArgumentChecksInOrder) {
 
 TEST_F(Objects, DeleteArgumentChecksInOrder) {
     const CString a(u"a"), empty(u"");
-    EXPECT_FALSE(session->DeleteObject(nullptr, nullptr));
+    EXPECT_FALSE(session_->DeleteObject(nullptr, nullptr));
     EXPECT_EQ(LastDetail(), u"Folder ID is blank or invalid.");
-    EXPECT_FALSE(session->DeleteObject(&empty, &a));
+    EXPECT_FALSE(session_->DeleteObject(&empty, &a));
     EXPECT_EQ(LastDetail(), u"Folder ID is blank or invalid.");
-    EXPECT_FALSE(session->DeleteObject(&a, nullptr));
+    EXPECT_FALSE(session_->DeleteObject(&a, nullptr));
     EXPECT_EQ(LastDetail(), u"Object ID is blank or invalid.");
-    EXPECT_FALSE(session->DeleteObject(&a, &empty));
+    EXPECT_FALSE(session_->DeleteObject(&a, &empty));
     EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
     EXPECT_EQ(LastDetail(), u"Object ID is blank or invalid.");
 }
 
 TEST_F(Objects, CopyWithinAndBetweenBuckets) {
     Seed("deep/source/file.txt", "copied content");
-    ASSERT_TRUE(Copy("deep/source/file.txt", bucket, "copy.txt"))
+    ASSERT_TRUE(Copy("deep/source/file.txt", bucket_, "copy.txt"))
         << Utf8(CString(LastDetail().c_str()));
     EXPECT_EQ(LastCode(), 0);
-    EXPECT_EQ(Fetched(bucket, "copy.txt"), "copied content");
+    EXPECT_EQ(Fetched(bucket_, "copy.txt"), "copied content");
     const std::string other = FreshBucketName("other");
     S3ToolOk({"mb", other});
     ASSERT_TRUE(Copy("deep/source/file.txt", other, "a/b/c.txt"));
@@ -82,15 +82,15 @@ TEST_F(Objects, CopyWithinAndBetweenBuckets) {
 TEST_F(Objects, CopySourceIsEncodedOnTheWire) {
     Seed("dir/with blank+plus.txt", "x");
     const WireTap tap;
-    ASSERT_TRUE(Copy("dir/with blank+plus.txt", bucket, "copy"))
+    ASSERT_TRUE(Copy("dir/with blank+plus.txt", bucket_, "copy"))
         << Utf8(CString(LastDetail().c_str()));
     const auto heads = tap.Heads();
     ASSERT_EQ(heads.size(), 1u);
-    EXPECT_EQ(HeaderOf(heads[0], "x-amz-copy-source"), bucket + "/dir/with%20blank%2Bplus.txt");
+    EXPECT_EQ(HeaderOf(heads[0], "x-amz-copy-source"), bucket_ + "/dir/with%20blank%2Bplus.txt");
 }
 
 TEST_F(Objects, CopyOfAMissingSourceRecordsTheServiceMessage) {
-    EXPECT_FALSE(Copy("no-such-key", bucket, "copy"));
+    EXPECT_FALSE(Copy("no-such-key", bucket_, "copy"));
     EXPECT_EQ(LastCode(), kErrorCloudService);
     EXPECT_EQ(LastMessage(), u"Undefined error. ");
     EXPECT_NE(LastDetail().find(u"NoSuchKey"), std::u16string::npos);
@@ -99,12 +99,12 @@ TEST_F(Objects, CopyOfAMissingSourceRecordsTheServiceMessage) {
 TEST_F(Objects, DeleteAsTheServiceSays) {
     Seed("doomed", "x");
     const CString doomed(u"doomed"), never(u"never-existed");
-    EXPECT_TRUE(session->DeleteObject(&bucketW, &doomed));
+    EXPECT_TRUE(session_->DeleteObject(&bucketW_, &doomed));
     EXPECT_EQ(LastCode(), 0);
-    EXPECT_EQ(ListWithS3Tool(bucket), "");
-    EXPECT_TRUE(session->DeleteObject(&bucketW, &never));
+    EXPECT_EQ(ListWithS3Tool(bucket_), "");
+    EXPECT_TRUE(session_->DeleteObject(&bucketW_, &never));
     const CString missing = W(FreshBucketName("missing"));
-    EXPECT_FALSE(session->DeleteObject(&missing, &doomed));
+    EXPECT_FALSE(session_->DeleteObject(&missing, &doomed));
     EXPECT_EQ(LastCode(), kErrorCloudService);
     EXPECT_NE(LastDetail().find(u"NoSuchBucket"), std::u16string::npos);
 }
@@ -122,29 +122,29 @@ TEST_P(AwkwardNames, SurviveUploadListingDownloadCopyAndDeletion) {
     WriteFile(local, content);
 
     const CString keyW = W(key), localW = W(local);
-    ASSERT_TRUE(session->PostObject(&bucketW, &keyW, &localW, false))
+    ASSERT_TRUE(session_->PostObject(&bucketW_, &keyW, &localW, false))
         << Utf8(CString(LastDetail().c_str()));
-    EXPECT_EQ(ListWithS3Tool(bucket), key + "\t" + std::to_string(content.size()) + "\n");
-    EXPECT_EQ(Fetched(bucket, key), content);
+    EXPECT_EQ(ListWithS3Tool(bucket_), key + "\t" + std::to_string(content.size()) + "\n");
+    EXPECT_EQ(Fetched(bucket_, key), content);
 
-    ASSERT_TRUE(session->FetchFolderContents(&bucketW, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(session_->FetchFolderContents(&bucketW_, nullptr, nullptr, nullptr, nullptr));
     const CString keyProperty(u"key"), nameProperty(u"name");
-    EXPECT_EQ(Utf8(session->GetPropertyForFolderContent(&keyProperty, 0)), key);
-    EXPECT_EQ(Utf8(session->GetPropertyForFolderContent(&nameProperty, 0)), name);
+    EXPECT_EQ(Utf8(session_->GetPropertyForFolderContent(&keyProperty, 0)), key);
+    EXPECT_EQ(Utf8(session_->GetPropertyForFolderContent(&nameProperty, 0)), name);
 
     const std::string downloaded = folder + "/down " + name;
     const CString downloadedW = W(downloaded);
-    ASSERT_TRUE(session->GetObject(&bucketW, &keyW, &downloadedW));
+    ASSERT_TRUE(session_->GetObject(&bucketW_, &keyW, &downloadedW));
     EXPECT_EQ(ReadFile(downloaded), content);
 
     const std::string copyKey = "copy of/" + key;
-    ASSERT_TRUE(Copy(key, bucket, copyKey)) << Utf8(CString(LastDetail().c_str()));
-    EXPECT_EQ(Fetched(bucket, copyKey), content);
+    ASSERT_TRUE(Copy(key, bucket_, copyKey)) << Utf8(CString(LastDetail().c_str()));
+    EXPECT_EQ(Fetched(bucket_, copyKey), content);
 
-    ASSERT_TRUE(session->DeleteObject(&bucketW, &keyW));
+    ASSERT_TRUE(session_->DeleteObject(&bucketW_, &keyW));
     const CString copyW = W(copyKey);
-    ASSERT_TRUE(session->DeleteObject(&bucketW, &copyW));
-    EXPECT_EQ(ListWithS3Tool(bucket), "");
+    ASSERT_TRUE(session_->DeleteObject(&bucketW_, &copyW));
+    EXPECT_EQ(ListWithS3Tool(bucket_), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AwkwardNames,

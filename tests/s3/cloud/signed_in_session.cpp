@@ -100,22 +100,22 @@ std::string HeaderOf(const std::string& head, const std::string& name) {
 void SignedInSession::SetUp() {
     S3Server();
     g_pPluginError = std::make_unique<PluginError>();
-    session = CreateVKFuncsSession();
+    session_ = CreateVKFuncsSession();
     ASSERT_TRUE(SignIn());
-    bucket = FreshBucketName("cloud");
-    bucketW = W(bucket);
-    ASSERT_TRUE(session->CreateFolder(&bucketW, nullptr)) << Utf8(CString(LastDetail().c_str()));
+    bucket_ = FreshBucketName("cloud");
+    bucketW_ = W(bucket_);
+    ASSERT_TRUE(session_->CreateFolder(&bucketW_, nullptr)) << Utf8(CString(LastDetail().c_str()));
     char folder[] = "/tmp/velkora-cloud-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
-    scratch = folder;
+    scratch_ = folder;
 }
 
 void SignedInSession::TearDown() {
-    if (!scratch.empty()) {
+    if (!scratch_.empty()) {
         std::error_code ignored;
-        std::filesystem::permissions(scratch, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(scratch_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(scratch, ignored);
+        std::filesystem::remove_all(scratch_, ignored);
     }
 }
 
@@ -125,7 +125,7 @@ bool SignedInSession::SignIn(const char16_t* options) {
     const CString user = W(server.accessKeyId);
     const CString password = W(server.secretKey);
     const CString optionsText(options);
-    return session->UseCredentials(&service, &user, &password, options ? &optionsText : nullptr);
+    return session_->UseCredentials(&service, &user, &password, options ? &optionsText : nullptr);
 }
 
 std::string SignedInSession::ListWithS3Tool(const std::string& name) {

@@ -64,12 +64,12 @@ protected:
     // Keys as "KEY\tSIZE" lines from the independent client.
     std::string ListWithS3Tool(const std::string& bucket);
     // A path inside the scratch folder.
-    std::string Scratch(const std::string& name) const { return scratch + "/" + name; }
+    std::string Scratch(const std::string& name) const { return scratch_ + "/" + name; }
 
-    VKFuncs* session = nullptr;
-    std::string bucket;   // made fresh for every test
-    std::string scratch;  // removed after every test
-    CString bucketW;
+    VKFuncs* session_ = nullptr;
+    std::string bucket_;   // made fresh for every test
+    std::string scratch_;  // removed after every test
+    CString bucketW_;
 };
 
 }  // namespace velkora::test

@@ -36,21 +36,21 @@ protected:
     // Seeds an object with the independent client.
     void Seed(const std::string& key, const std::string& content) {
         WriteFile(Scratch("seed"), content);
-        S3ToolOk({"put", bucket, key, Scratch("seed")});
+        S3ToolOk({"put", bucket_, key, Scratch("seed")});
     }
     bool Get(const std::string& key, const std::string& path) {
         const CString keyW = W(key), pathW = W(path);
-        return session->GetObject(&bucketW, &keyW, &pathW);
+        return session_->GetObject(&bucketW_, &keyW, &pathW);
     }
     bool Post(const std::string& key, const std::string& path, bool deleteAfter) {
         const CString keyW = W(key), pathW = W(path);
-        return session->PostObject(&bucketW, &keyW, &pathW, deleteAfter);
+        return session_->PostObject(&bucketW_, &keyW, &pathW, deleteAfter);
     }
     bool InBucket(const std::string& key) {
-        return ("\n" + ListWithS3Tool(bucket)).find("\n" + key + "\t") != std::string::npos;
+        return ("\n" + ListWithS3Tool(bucket_)).find("\n" + key + "\t") != std::string::npos;
     }
     std::string Fetched(const std::string& key) {
-        S3ToolOk({"get", bucket, key, Scratch("fetched")});
+        S3ToolOk({"get", bucket_, key, Scratch("fetched")});
         return ReadFile(Scratch("fetched"));
     }
 };
@@ -71,11 +71,11 @@ TEST_F(Transfers, ArgumentChecksInOrder) {
         {&folder, &object, &empty, u"No file path specified."},
     };
     for (const auto& row : rows) {
-        EXPECT_FALSE(session->GetObject(row.folder, row.object, row.path));
+        EXPECT_FALSE(session_->GetObject(row.folder, row.object, row.path));
         EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
         EXPECT_EQ(LastDetail(), row.detail);
         for (const bool deleteAfter : {false, true}) {
-            EXPECT_FALSE(session->PostObject(row.folder, row.object, row.path, deleteAfter));
+            EXPECT_FALSE(session_->PostObject(row.folder, row.object, row.path, deleteAfter));
             EXPECT_EQ(LastCode(), kErrorInvalidParameterValue);
             EXPECT_EQ(LastDetail(), row.detail);
         }
@@ -141,14 +141,14 @@ TEST_F(Transfers, UploadIsByteIdenticalAndKeepsTheFile) {
 TEST_F(Transfers, UploadOfAnEmptyFile) {
     WriteFile(Scratch("empty"), "");
     ASSERT_TRUE(Post("empty", Scratch("empty"), false));
-    EXPECT_NE(ListWithS3Tool(bucket).find("empty\t0\n"), std::string::npos);
+    EXPECT_NE(ListWithS3Tool(bucket_).find("empty\t0\n"), std::string::npos);
 }
 
 TEST_F(Transfers, UploadRefusesMissingFilesWithoutARequest) {
     std::filesystem::create_directory(Scratch("folder"));
     WriteFile(Scratch("bare.txt"), "x");
     const std::string previous = std::filesystem::current_path();
-    std::filesystem::current_path(scratch);
+    std::filesystem::current_path(scratch_);
     const bool bare = Post("bare", "bare.txt", false);
     std::filesystem::current_path(previous);
     EXPECT_FALSE(bare);
@@ -160,7 +160,7 @@ TEST_F(Transfers, UploadRefusesMissingFilesWithoutARequest) {
         EXPECT_EQ(LastDetail(), kFileNotFound) << path;
     }
     EXPECT_TRUE(FileExists(Scratch("folder")));
-    EXPECT_EQ(ListWithS3Tool(bucket), "");
+    EXPECT_EQ(ListWithS3Tool(bucket_), "");
 }
 
 TEST_F(Transfers, DeleteFlagRemovesAReadOnlyFile) {
@@ -176,7 +176,7 @@ TEST_F(Transfers, FailedUploadKeepsTheFileWhateverTheFlag) {
     WriteFile(Scratch("kept"), "payload");
     ASSERT_EQ(chmod(Scratch("kept").c_str(), 0444), 0);
     const CString missing = W(FreshBucketName("missing")), key(u"k"), path = W(Scratch("kept"));
-    EXPECT_FALSE(session->PostObject(&missing, &key, &path, true));
+    EXPECT_FALSE(session_->PostObject(&missing, &key, &path, true));
     EXPECT_EQ(LastCode(), kErrorCloudService);
     EXPECT_NE(LastDetail().find(u"NoSuchBucket"), std::u16string::npos);
     EXPECT_TRUE(FileExists(Scratch("kept")));
@@ -192,7 +192,7 @@ protected:
             GTEST_SKIP() << "needs root to become another user";
         }
         GTEST_FLAG_SET(death_test_style, "fast");
-        ASSERT_EQ(chmod(scratch.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(scratch_.c_str(), 0755), 0);
     }
     static void BecomeNobody() {
         if (setgid(65534) != 0 || setuid(65534) != 0) {
@@ -253,7 +253,7 @@ TEST_F(AsNobody, UnreadableFileIsNotUploaded) {
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(FileExists(Scratch("secret")));
-    EXPECT_EQ(ListWithS3Tool(bucket), "");
+    EXPECT_EQ(ListWithS3Tool(bucket_), "");
 }
 
 }  // namespace

@@ -19,19 +19,19 @@ namespace fs = std::filesystem;
 
 class DownloadFileTest : public ::testing::Test {
 protected:
-    CString Path(const std::string& name) const { return AnsiToWide(scratch + "/" + name); }
+    CString Path(const std::string& name) const { return AnsiToWide(scratch_ + "/" + name); }
     std::string Content(const std::string& name) const {
-        std::ifstream in(scratch + "/" + name, std::ios::binary);
+        std::ifstream in(scratch_ + "/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    TempFolder folder;
-    const std::string scratch = folder.Path();
+    TempFolder folder_;
+    const std::string scratch_ = folder_.Path();
 };
 
 TEST_F(DownloadFileTest, OpensOnlyWhereTheFileMayBeSaved) {
-    fs::create_directory(scratch + "/sub");
-    std::ofstream(scratch + "/read-only") << "old";
-    ASSERT_EQ(chmod((scratch + "/read-only").c_str(), 0444), 0);
+    fs::create_directory(scratch_ + "/sub");
+    std::ofstream(scratch_ + "/read-only") << "old";
+    ASSERT_EQ(chmod((scratch_ + "/read-only").c_str(), 0444), 0);
     const struct {
         CString path;
         bool opens;
@@ -46,12 +46,12 @@ TEST_F(DownloadFileTest, OpensOnlyWhereTheFileMayBeSaved) {
         EXPECT_EQ(file.Failed(), !row.opens) << WideToAnsi(row.path);
     }
     EXPECT_EQ(Content("read-only"), "old");
-    EXPECT_FALSE(fs::exists(scratch + "/new-file")) << "nothing replaced without Commit";
-    EXPECT_TRUE(fs::is_empty(scratch + "/sub"));
+    EXPECT_FALSE(fs::exists(scratch_ + "/new-file")) << "nothing replaced without Commit";
+    EXPECT_TRUE(fs::is_empty(scratch_ + "/sub"));
 }
 
 TEST_F(DownloadFileTest, CommitPutsTheWholeFileInPlace) {
-    std::ofstream(scratch + "/target") << "the old content";
+    std::ofstream(scratch_ + "/target") << "the old content";
     DownloadFile file(Path("target"));
     Aws::IOStream* stream = file.Open();
     ASSERT_NE(stream, nullptr);
@@ -62,10 +62,10 @@ TEST_F(DownloadFileTest, CommitPutsTheWholeFileInPlace) {
 }
 
 TEST_F(DownloadFileTest, TheTargetsThatAreRefusedBeforeAnyRequest) {
-    ASSERT_EQ(mkfifo((scratch + "/fifo").c_str(), 0600), 0);
-    std::ofstream(scratch + "/regular") << "x";
+    ASSERT_EQ(mkfifo((scratch_ + "/fifo").c_str(), 0600), 0);
+    std::ofstream(scratch_ + "/regular") << "x";
     EXPECT_TRUE(IsRefusedDownloadTarget(Path("fifo")));
-    EXPECT_TRUE(IsRefusedDownloadTarget(AnsiToWide(scratch)));
+    EXPECT_TRUE(IsRefusedDownloadTarget(AnsiToWide(scratch_)));
     EXPECT_TRUE(IsRefusedDownloadTarget(CString(u"/dev/zero")));
     EXPECT_FALSE(IsRefusedDownloadTarget(Path("regular")));
     EXPECT_FALSE(IsRefusedDownloadTarget(Path("missing")));

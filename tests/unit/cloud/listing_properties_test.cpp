@@ -185,15 +185,15 @@ class LocalTimeZone {
 public:
     explicit LocalTimeZone(const char* zone) {
         if (const char* previous = std::getenv("TZ")) {
-            m_previous = previous;
-            m_hadZone = true;
+            previous_ = previous;
+            hadZone_ = true;
         }
         setenv("TZ", zone, 1);
         tzset();
     }
     ~LocalTimeZone() {
-        if (m_hadZone) {
-            setenv("TZ", m_previous.c_str(), 1);
+        if (hadZone_) {
+            setenv("TZ", previous_.c_str(), 1);
         } else {
             unsetenv("TZ");
         }
@@ -201,8 +201,8 @@ public:
     }
 
 private:
-    std::string m_previous;
-    bool m_hadZone = false;
+    std::string previous_;
+    bool hadZone_ = false;
 };
 
 // Whatever the machine's time zone, the time is UTC, as its "Z" says.

@@ -1,3 +1,5 @@
+#include "cloud/operation_frame.h"
+
 #include <aws/core/testing/InitFault.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "cloud/operation_frame.h"
 #include "cloud/results.h"
 #include "cloud/vk_funcs.h"
 #include "errors/plugin_error.h"
@@ -20,32 +21,32 @@ class UnauthenticatedSession : public ::testing::Test {
 protected:
     void SetUp() override {
         g_pPluginError = std::make_unique<PluginError>();
-        session = CreateVKFuncsSession();
+        session_ = CreateVKFuncsSession();
         ASSERT_EQ(g_pPluginError->code, 0);
     }
-    VKFuncs* session = nullptr;
-    const CString folder{u"bucket"};
-    const CString object{u"key"};
-    const CString path{u"/tmp/file"};
+    VKFuncs* session_ = nullptr;
+    const CString folder_{u"bucket"};
+    const CString object_{u"key"};
+    const CString path_{u"/tmp/file"};
 };
 
 TEST_F(UnauthenticatedSession, CreatesTheSessionInTheGlobalPointer) {
-    EXPECT_EQ(g_pVKFuncs, session);
+    EXPECT_EQ(g_pVKFuncs, session_);
     VKFuncs* second = CreateVKFuncsSession();
-    EXPECT_NE(second, session);
+    EXPECT_NE(second, session_);
     EXPECT_EQ(g_pVKFuncs, second);
 }
 
 TEST_F(UnauthenticatedSession, EveryOperationRefusesBeforeAnyArgumentCheck) {
     const std::function<bool()> actions[] = {
-        [&] { return session->CreateFolder(nullptr, nullptr); },
-        [&] { return session->DeleteFolder(nullptr); },
-        [&] { return session->FetchFolderContents(nullptr, nullptr, nullptr, nullptr, nullptr); },
-        [&] { return session->GetObject(nullptr, nullptr, nullptr); },
-        [&] { return session->GetObject(&folder, &object, &path); },
-        [&] { return session->PostObject(nullptr, nullptr, nullptr, true); },
-        [&] { return session->CopyObject(nullptr, nullptr, nullptr, nullptr); },
-        [&] { return session->DeleteObject(&folder, &object); },
+        [&] { return session_->CreateFolder(nullptr, nullptr); },
+        [&] { return session_->DeleteFolder(nullptr); },
+        [&] { return session_->FetchFolderContents(nullptr, nullptr, nullptr, nullptr, nullptr); },
+        [&] { return session_->GetObject(nullptr, nullptr, nullptr); },
+        [&] { return session_->GetObject(&folder_, &object_, &path_); },
+        [&] { return session_->PostObject(nullptr, nullptr, nullptr, true); },
+        [&] { return session_->CopyObject(nullptr, nullptr, nullptr, nullptr); },
+        [&] { return session_->DeleteObject(&folder_, &object_); },
     };
     for (const auto& action : actions) {
         SetPluginError(kErrorInvalidParameterCount, u"stale");
@@ -54,11 +55,11 @@ TEST_F(UnauthenticatedSession, EveryOperationRefusesBeforeAnyArgumentCheck) {
         EXPECT_EQ(Detail(), u"Invalid service module specified");
     }
     const std::function<CString()> queries[] = {
-        [&] { return session->ListAllFolders(); },
-        [&] { return session->GetPropertyForFolderContent(nullptr, 0); },
+        [&] { return session_->ListAllFolders(); },
+        [&] { return session_->GetPropertyForFolderContent(nullptr, 0); },
         [&] {
             const CString name(u"count");
-            return session->GetPropertyForFolderContent(&name, 0);
+            return session_->GetPropertyForFolderContent(&name, 0);
         },
     };
     for (const auto& query : queries) {
@@ -92,19 +93,19 @@ TEST_F(UnauthenticatedSession, CredentialChecksBeforeAnyRequest) {
     };
     for (const auto& row : rows) {
         ClearPluginError(g_pPluginError.get());
-        EXPECT_FALSE(session->UseCredentials(row.service, row.user, row.password, nullptr));
+        EXPECT_FALSE(session_->UseCredentials(row.service, row.user, row.password, nullptr));
         EXPECT_EQ(g_pPluginError->code, row.code);
         EXPECT_EQ(Detail(), row.detail);
     }
     for (const char16_t* word : {u"gcs", u" s3", u"s3 ", u"S 3", u"aws3", u"azure"}) {
         ClearPluginError(g_pPluginError.get());
         const CString service(word);
-        EXPECT_FALSE(session->UseCredentials(&service, &user, &secret, nullptr));
+        EXPECT_FALSE(session_->UseCredentials(&service, &user, &secret, nullptr));
         EXPECT_EQ(g_pPluginError->code, kErrorCloudService);
         EXPECT_EQ(Detail(), u"Invalid service module specified");
     }
     // Nothing was accepted, so the session still refuses to work.
-    EXPECT_FALSE(session->DeleteObject(&folder, &object));
+    EXPECT_FALSE(session_->DeleteObject(&folder_, &object_));
     EXPECT_EQ(Detail(), u"Invalid service module specified");
 }
 

@@ -40,12 +40,12 @@ std::set<std::string> Entries(const std::string& folder) {
 
 class FileReplacementTest : public ::testing::Test {
 protected:
-    std::string At(const std::string& name) const { return folder.Path() + "/" + name; }
+    std::string At(const std::string& name) const { return folder_.Path() + "/" + name; }
     void Write(const std::string& name, const std::string& content, mode_t mode) {
         std::ofstream(At(name), std::ios::binary) << content;
         ASSERT_EQ(chmod(At(name).c_str(), mode), 0);
     }
-    TempFolder folder;
+    TempFolder folder_;
 };
 
 TEST_F(FileReplacementTest, JudgesTheTargetThroughItsLinks) {
@@ -87,13 +87,13 @@ TEST_F(FileReplacementTest, ReplacesByOneRenameCutToSizeAndKeepsThePermissionBit
         ASSERT_TRUE(file.WriteAt(4, "body", 4));
         ASSERT_TRUE(file.WriteAt(0, "new ", 4));
         EXPECT_EQ(Content(At("target")), "the old content, longer than the new");
-        EXPECT_EQ(Entries(folder.Path()).size(), 2u) << "the new file beside the target";
+        EXPECT_EQ(Entries(folder_.Path()).size(), 2u) << "the new file beside the target";
         ASSERT_TRUE(file.WriteAt(8, " and a stale end", 16));
         ASSERT_TRUE(file.Replace(8));
     }
     EXPECT_EQ(Content(At("target")), "new body");
     EXPECT_EQ(ModeOf(At("target")), 0640u);
-    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"target"}));
+    EXPECT_EQ(Entries(folder_.Path()), (std::set<std::string>{"target"}));
 }
 
 TEST_F(FileReplacementTest, ALinkStaysAndTheFileItNamesIsReplaced) {
@@ -117,7 +117,7 @@ TEST_F(FileReplacementTest, WithoutReplaceNothingIsLeftAndTheTargetIsKept) {
         ASSERT_TRUE(file.WriteAt(0, "partial", 7));
     }
     EXPECT_EQ(Content(At("target")), "old");
-    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"target"}));
+    EXPECT_EQ(Entries(folder_.Path()), (std::set<std::string>{"target"}));
 }
 
 TEST_F(FileReplacementTest, AMissingFolderTakesNoNewFile) {
@@ -134,7 +134,7 @@ TEST_F(FileReplacementTest, RefusedTargetsGetNoNewFile) {
     EXPECT_FALSE(file.WriteAt(0, "x", 1));
     EXPECT_FALSE(file.Replace(3));
     EXPECT_EQ(Content(At("read-only")), "old");
-    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"read-only"}));
+    EXPECT_EQ(Entries(folder_.Path()), (std::set<std::string>{"read-only"}));
 }
 
 TEST_F(FileReplacementTest, TheBufferWritesAtTheStreamsPositions) {

@@ -10,6 +10,7 @@
 
 #include "tests/unit/host/received_message.h"
 
+namespace velkora::test {
 namespace {
 
 using fmhost::LoadedPlugin;
@@ -214,3 +215,4 @@ TEST_F(Loader, HostFaultsReachTheModule) {
 }
 
 }  // namespace
+}  // namespace velkora::test

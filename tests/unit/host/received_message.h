@@ -5,6 +5,8 @@
 
 #include "host_interface/extern_call.h"
 
+namespace velkora::test {
+
 struct ReceivedMessage {
     FMExternCallRecord record;
     std::u16string versionText;  // the text message 0 pointed to in parameter 2
@@ -13,3 +15,5 @@ struct ReceivedMessage {
 // The test module exports this function under kLastMessageSymbol.
 using LastMessageFunction = const ReceivedMessage* (*)();
 constexpr const char* kLastMessageSymbol = "TestModuleLastMessage";
+
+}  // namespace velkora::test

@@ -15,6 +15,8 @@
 
 namespace {
 
+using velkora::test::ReceivedMessage;
+
 constexpr int16_t kEchoId = 1;
 constexpr int16_t kAnswerToInit = 60;
 
