@@ -1,3 +1,5 @@
+// The local S3 gateway of the tests: where it listens, its test accounts, fresh bucket names and
+// the independent client that seeds and checks data.
 #pragma once
 
 #include <string>
