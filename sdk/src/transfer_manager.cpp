@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "sdk/src/content_range.h"
@@ -141,14 +142,22 @@ public:
              const CreateDownloadStreamCallback& writeToStream)
         : m_client(client), m_bucket(bucket), m_key(key), m_target(writeToStream) {}
 
-    // The first request on this thread, the rest beside it from the first answer's headers on.
+    // The first request on this thread; the rest beside it on a thread of its own, started by the
+    // first answer's headers only when they show more to fetch, so a small object costs none.
     DownloadOutcome Run() {
         PartRange first;
-        const bool done = Internal::RunParts(
-            2, 2, [&](std::size_t index) { return index == 0 ? GetFirst(first) : GetRest(); });
+        bool done;
+        {
+            const JoinOnExit joinRest{m_restThread};
+            done = GetFirst(first);
+        }
+        if (m_restOnThisThread) {
+            done = done && GetRest(*m_restOnThisThread);
+        } else if (m_restStarted) {
+            done = done && m_restDone;
+        }
         if (!done) {
             if (const std::optional<S3Error> failure = m_failure.Error()) return *failure;
-            // A part that threw (RunParts caught it) recorded nothing.
             throw std::runtime_error("a part of the download failed without an error");
         }
         if (!m_target.Finish()) return Internal::ResponseStreamError();
@@ -156,6 +165,36 @@ public:
     }
 
 private:
+    struct JoinOnExit {
+        std::thread& thread;
+        ~JoinOnExit() {
+            if (thread.joinable()) thread.join();
+        }
+    };
+
+    // Called with the first answer's accepted headers; a retry of the first request starts
+    // nothing more.
+    void StartRest() {
+        if (m_restStarted || m_restOnThisThread) return;
+        std::optional<FirstAnswer::Rest> rest = m_first.WaitForRest();
+        if (!rest) return;
+        try {
+            m_restThread = std::thread([this, rest = *rest] { m_restDone = GetRestGuarded(rest); });
+            m_restStarted = true;
+        } catch (const std::exception&) {
+            // No thread to be had: the rest follows the first part on this thread.
+            m_restOnThisThread = std::move(rest);
+        }
+    }
+
+    bool GetRestGuarded(const FirstAnswer::Rest& rest) noexcept {
+        try {
+            return GetRest(rest);
+        } catch (...) {
+            return false;
+        }
+    }
+
     // The first kParallelThreshold bytes, or the whole object when it is smaller.
     bool GetFirst(PartRange& part) {
         struct SettleOnExit {
@@ -163,7 +202,9 @@ private:
             ~SettleOnExit() { first.Settle(); }
         } settle{m_first};
         const auto accept = [this](const Aws::Http::HeaderValueCollection& headers) {
-            return m_first.Accept(headers);
+            if (!m_first.Accept(headers)) return false;
+            StartRest();
+            return true;
         };
         Aws::S3::Model::GetObjectOutcome answer =
             Get(part, Internal::RangeHeader(0, TransferManager::kParallelThreshold), "", accept);
@@ -183,26 +224,24 @@ private:
     }
 
     // The bytes after the first part, in parts side by side on the other connections.
-    bool GetRest() {
-        const std::optional<FirstAnswer::Rest> rest = m_first.WaitForRest();
-        if (!rest) return true;
+    bool GetRest(const FirstAnswer::Rest& rest) {
         // As many parts as connections, so that none waits for another's end, but never
         // smaller than kPartSize.
         const std::uint64_t connections = TransferManager::kMaxConnections - 1;
-        const std::uint64_t length = rest->total - rest->from;
+        const std::uint64_t length = rest.total - rest.from;
         const std::uint64_t partSize =
             std::max(TransferManager::kPartSize, (length + connections - 1) / connections);
         std::vector<PartRange> parts;
-        for (std::uint64_t offset = rest->from; offset < rest->total; offset += partSize) {
+        for (std::uint64_t offset = rest.from; offset < rest.total; offset += partSize) {
             PartRange part;
             part.offset = offset;
-            part.length = std::min(partSize, rest->total - offset);
+            part.length = std::min(partSize, rest.total - offset);
             parts.push_back(part);
         }
         return Internal::RunParts(parts.size(), connections, [&](std::size_t index) {
             PartRange& part = parts[index];
             const auto answer =
-                Get(part, Internal::RangeHeader(part.offset, part.length), rest->eTag, nullptr);
+                Get(part, Internal::RangeHeader(part.offset, part.length), rest.eTag, nullptr);
             if (!answer.IsSuccess()) return Fail(answer.GetError());
             if (part.written != part.length) {
                 return Fail(UnexpectedAnswer("a part is not as long as its range."));
@@ -238,6 +277,10 @@ private:
     DownloadTarget m_target;
     FirstAnswer m_first;
     FirstFailure m_failure;
+    std::thread m_restThread;
+    bool m_restStarted = false;
+    bool m_restDone = false;
+    std::optional<FirstAnswer::Rest> m_restOnThisThread;
 };
 
 }  // namespace
