@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "cloud/operation_frame.h"
 #include "cloud/sdk_text.h"
 #include "errors/plugin_error.h"
 
@@ -29,9 +30,5 @@ bool UploadObject(const Aws::S3::S3Client& client, const Aws::String& bucket,
                                                AnsiToWide(std::strerror(readError)));
         return false;
     }
-    if (!uploaded.IsSuccess()) {
-        SetPluginError(kErrorCloudService, FromSdkText(uploaded.GetError().GetMessage()));
-        return false;
-    }
-    return true;
+    return SucceededOrRecordError(uploaded);
 }
